@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+enum class MessageButtons { Ok, YesNo };
+enum class MessageIcon { None, Warning, Question, Information, Critical };
+enum class MessageResult { Ok, Yes, No };
+
+// Every modal question the program asks goes through this interface, so that tests can
+// answer it and check what was asked.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // A message box. `defaultYes` only matters for Yes/No boxes.
+    virtual MessageResult messageBox(QWidget* parent, const QString& text, const QString& title,
+                                     MessageButtons buttons, MessageIcon icon,
+                                     bool defaultYes = true) = 0;
+
+    // An input box; the empty text on Cancel.
+    virtual QString inputBox(QWidget* parent, const QString& prompt, const QString& title,
+                             const QString& preset) = 0;
+
+    // The multi-select file-open dialog. The result is the empty text on Cancel, the full
+    // path when one file was chosen, or the folder followed by every chosen name, all
+    // separated by NUL characters. May raise failure 20476 when the names do not fit.
+    virtual QString openFiles(QWidget* parent, const QString& title, const QString& filter) = 0;
+
+    // A modal folder chooser opened at `startFolder`; the chosen folder without a trailing
+    // separator (except for a root), or the empty text on Cancel.
+    virtual QString browseForFolder(QWidget* parent, const QString& title,
+                                    const QString& startFolder) = 0;
+};
+
+// What the program asks of the desktop: open a web page or a folder in the file browser.
+class DesktopServices {
+public:
+    virtual ~DesktopServices() = default;
+    virtual void openUrl(const QString& url) = 0;
+    virtual void openFolder(const QString& path) = 0;
+};
+
+// Turns a list of chosen full paths into the dialog result described at openFiles().
+QString fileDialogResult(const QStringList& paths);

@@ -1,0 +1,1 @@
+#include "pdfgen/PdfWriter.h"

@@ -1,0 +1,309 @@
+#include "app/MainWindow.h"
+
+#include "app/ErrorReport.h"
+#include "app/ProgressBar.h"
+#include "app/SettingsStore.h"
+#include "app/StartUp.h"
+#include "convert/OutputOptions.h"
+#include "filelist/FileListModel.h"
+#include "filelist/FileListView.h"
+#include "platform/Dialogs.h"
+#include "platform/WindowsMapping.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+namespace {
+
+const QString kFormLoad = QStringLiteral("in Velquist2021/08/31.Form1.Form_Load ");
+
+void place(QWidget* widget, int left, int top, int width, int height) {
+    widget->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
+                        twipsToPixels(height));
+}
+
+QFont arialBold(double points) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(true);
+    return font;
+}
+
+// A cursor file: the image through Qt's reader, the hot spot from the file's directory.
+QCursor loadCursorFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        raiseError(ErrorNumber::FileNotFound);
+    }
+    const QByteArray data = file.readAll();
+    QPixmap image;
+    const bool isCursor = data.size() >= 22 && data[2] == 2 && data[3] == 0;
+    if (!image.loadFromData(data, isCursor ? "CUR" : nullptr) || image.isNull()) {
+        throw RuntimeError(481, QStringLiteral("Invalid picture"));
+    }
+    int hotX = -1;
+    int hotY = -1;
+    if (isCursor) {
+        hotX = static_cast<uchar>(data[10]) | (static_cast<uchar>(data[11]) << 8);
+        hotY = static_cast<uchar>(data[12]) | (static_cast<uchar>(data[13]) << 8);
+    }
+    return QCursor(image, hotX, hotY);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(AppContext context, QWidget* parent)
+    : QWidget(parent), context_(std::move(context)), applicationTitle_(productName()) {
+    buildControls();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildControls() {
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(twipsToPixels(8040), twipsToPixels(6750));
+    setFont(arialBold(9));
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+
+    list = new FileListModel(this);
+    ListView1 = new FileListView(this);
+    ListView1->setModel(list);
+    place(ListView1, 120, 120, 7800, 2535);
+    ListView1->setToolTip(QStringLiteral(
+        "Drag and drop files here. Double-click item to remove it. Move | line to right and out "
+        "of window to reveal full names."));
+
+    ProgressBar1 = new ProgressBar(this);
+    place(ProgressBar1, 120, 6210, 7800, 405);
+
+    auto button = [this](const QString& caption, int left, int top, int width, int height) {
+        auto* b = new QPushButton(caption, this);
+        place(b, left, top, width, height);
+        b->setFont(arialBold(11.25));
+        return b;
+    };
+    PushButton1 = button(QStringLiteral("Add PDF File(s)"), 120, 2750, 3840, 405);
+    PushButton4 = button(QStringLiteral("Add All PDF File(s) In Folder"), 4080, 2750, 3840, 405);
+    PushButton2 = button(QStringLiteral("Start Converting"), 120, 5685, 7800, 405);
+    PushButton6 = button(QStringLiteral("Clear List"), 120, 3260, 3840, 405);
+    PushButton7 = button(QStringLiteral("Load Sample/Example Files"), 4080, 3260, 3840, 405);
+
+    Frame1 = new QGroupBox(QStringLiteral("Save Option"), this);
+    place(Frame1, 120, 3750, 7800, 1815);
+    Option1 = new QRadioButton(QStringLiteral("Save results to this folder:"), Frame1);
+    place(Option1, 240, 300, 3615, 255);
+    Option1->setChecked(true);
+    Frame4 = new QFrame(Frame1);
+    place(Frame4, 480, 510, 6840, 810);
+    Text1 = new QLineEdit(Frame4);
+    place(Text1, 240, 300, 5670, 345);
+    PushButton9 = new QPushButton(QStringLiteral("..."), Frame4);
+    place(PushButton9, 6000, 300, 600, 345);
+    PushButton9->setFont(arialBold(11.25));
+    Option2 = new QRadioButton(QStringLiteral("Save results in folder of original file"), Frame1);
+    place(Option2, 240, 1410, 3615, 255);
+
+    for (QWidget* w : {static_cast<QWidget*>(Frame1), static_cast<QWidget*>(Frame4),
+                       static_cast<QWidget*>(Option1), static_cast<QWidget*>(Option2)}) {
+        w->setAutoFillBackground(true);
+        w->setPalette(white);
+    }
+
+    setTabOrder(ListView1, PushButton1);
+    setTabOrder(PushButton1, PushButton4);
+    setTabOrder(PushButton4, PushButton2);
+    setTabOrder(PushButton2, PushButton6);
+    setTabOrder(PushButton6, PushButton7);
+    setTabOrder(PushButton7, Text1);
+    setTabOrder(Text1, PushButton9);
+    setTabOrder(PushButton9, Option1);
+    setTabOrder(Option1, Option2);
+
+    // Hover pointer rules: the background and frames show the arrow, the buttons the hand.
+    for (QWidget* w :
+         {static_cast<QWidget*>(this), static_cast<QWidget*>(Frame1), static_cast<QWidget*>(Frame4),
+          static_cast<QWidget*>(PushButton1), static_cast<QWidget*>(PushButton2),
+          static_cast<QWidget*>(PushButton4), static_cast<QWidget*>(PushButton6),
+          static_cast<QWidget*>(PushButton7), static_cast<QWidget*>(PushButton9)}) {
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
+
+    outputOptions = new OutputOptions({Option1, Option2, Frame4, Text1, PushButton9},
+                                      *context_.settings, *context_.dialogs, this);
+
+    connect(ListView1, &FileListView::doubleClickedAnywhere, this, &MainWindow::ListView1_DblClick);
+    connect(ListView1, &FileListView::keyDown, this, &MainWindow::ListView1_KeyDown);
+    connect(PushButton6, &QPushButton::clicked, this, &MainWindow::PushButton6_Click);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove && !isBusyPointer()) {
+        const bool overButton = qobject_cast<QPushButton*>(watched) != nullptr;
+        // A move that a child passed up to its container is not a move over the container.
+        auto* widget = static_cast<QWidget*>(watched);
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        if (overButton || widget->childAt(at) == nullptr) {
+            setMousePointer(overButton ? Pointer::Custom : Pointer::Default);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::setMousePointer(int value) {
+    pointer_ = value;
+    if (value == Pointer::Hourglass) {
+        setCursor(Qt::WaitCursor);
+        Text1->setCursor(Qt::WaitCursor);
+        ListView1->viewport()->setCursor(Qt::WaitCursor);
+        return;
+    }
+    Text1->setCursor(Qt::IBeamCursor);
+    ListView1->viewport()->unsetCursor();
+    if (value == Pointer::Custom && hasCustomPointer_) {
+        setCursor(customPointer_);
+    } else {
+        unsetCursor();
+    }
+}
+
+bool MainWindow::isBusyPointer() const {
+    return pointer_ == Pointer::Hourglass;
+}
+
+void MainWindow::processPendingEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void MainWindow::Form_Load() {
+    ReportingProcedure proc(*context_.dialogs, this, kFormLoad);
+    proc.step(100, [&] { ApplySkin(); });
+    const QString cursorFile = context_.programFile(QStringLiteral("HAND-M.CUR"));
+    if (proc.test(102, [&] { return PathExists(cursorFile); })) {
+        proc.step(104, [&] {
+            customPointer_ = loadCursorFile(cursorFile);
+            hasCustomPointer_ = true;
+        });
+    }
+    proc.step(106, [&] { OpenHomePageByChance(); });
+    recordSamples(108);
+    recordSamples(128);
+    proc.step(130, [&] {
+        setWindowTitle(productName());
+        setWindowIcon(QApplication::windowIcon());
+        SetApplicationTitle();
+    });
+    proc.step(132, [&] { list->addColumn(QStringLiteral("PDF File(s)")); });
+    proc.step(134, [&] { ListView1->header()->resizeSection(0, twipsToPixels(7300)); });
+    proc.step(136, [&] {
+        const QString desktop = GetDesktopFolder();
+        Text1->setText(context_.settings->read(QStringLiteral("Text1"), desktop));
+    });
+    proc.step(138, [&] {
+        const bool value =
+            SettingsStore::toBoolean(context_.settings->read(QStringLiteral("Option1"), 1));
+        outputOptions->setOptionValue(Option1, value);
+    });
+    proc.step(140, [&] {
+        const bool value =
+            SettingsStore::toBoolean(context_.settings->read(QStringLiteral("Option2"), 0));
+        outputOptions->setOptionValue(Option2, value);
+    });
+    if (proc.test(142, [&] { return Option1->isChecked(); })) {
+        proc.step(144, [&] { Frame4->setEnabled(true); });
+    } else {
+        proc.step(146, [&] { Frame4->setEnabled(false); });
+    }
+}
+
+void MainWindow::recordSamples(int line) {
+    Q_UNUSED(line);
+}
+
+void MainWindow::ApplySkin() {
+    const QString skin = context_.programFile(QStringLiteral("x/o.cjs"));
+    if (!isUsableSkinFile(skin)) {
+        return;
+    }
+    QPalette face = palette();
+    face.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+    setPalette(face);
+    for (QWidget* w : {static_cast<QWidget*>(Frame1), static_cast<QWidget*>(Frame4),
+                       static_cast<QWidget*>(Option1), static_cast<QWidget*>(Option2)}) {
+        w->setPalette(face);
+    }
+    QFile file(skin);
+    if (!file.open(QIODevice::ReadOnly)) {
+        raiseError(ErrorNumber::PermissionDenied);
+    }
+    setStyleSheet(QString::fromUtf8(file.readAll()));
+}
+
+void MainWindow::OpenHomePageByChance() {
+    const int n = context_.drawChance ? context_.drawChance() : drawChanceFromTimeOfDay();
+    if (n == 7) {
+        context_.desktop->openUrl(homePageAddress());
+    }
+}
+
+void MainWindow::SetApplicationTitle() {
+    applicationTitle_ = applicationTitleFrom(productName());
+}
+
+void MainWindow::showCentred() {
+    if (QScreen* screen = QApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    show();
+}
+
+void MainWindow::RemoveSelectedRow() {
+    if (isBusyPointer() || list->count() == 0) {
+        return;
+    }
+    const int position = ListView1->selectedPosition();
+    if (position == 0) {
+        return;
+    }
+    list->removeAt(position);
+}
+
+void MainWindow::ListView1_DblClick() {
+    RemoveSelectedRow();
+}
+
+void MainWindow::ListView1_KeyDown(int keyCode, Qt::KeyboardModifiers) {
+    if (keyCode == kDeleteKeyCode) {
+        RemoveSelectedRow();
+    }
+}
+
+void MainWindow::PushButton6_Click() {
+    ReportingProcedure proc(*context_.dialogs, this,
+                            QStringLiteral("in Velquist2021/08/31.Form1.PushButton6_Click "));
+    if (proc.endIf(100, [&] { return isBusyPointer(); })) {
+        return;
+    }
+    proc.step(100, [&] { list->clear(); });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (context_.endProgram) {
+        context_.endProgram();
+    }
+}

@@ -1,0 +1,54 @@
+#include "filelist/FileListView.h"
+
+#include "platform/WindowsMapping.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+FileListView::FileListView(QWidget* parent) : QTreeView(parent) {
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setTextElideMode(Qt::ElideNone);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+    header()->setSectionResizeMode(QHeaderView::Interactive);
+}
+
+int FileListView::selectedPosition() const {
+    if (!selectionModel()) {
+        return 0;
+    }
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? 0 : rows.front().row() + 1;
+}
+
+void FileListView::selectPosition(int position) {
+    if (!model() || position < 1 || position > model()->rowCount()) {
+        return;
+    }
+    const QModelIndex index = model()->index(position - 1, 0);
+    selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void FileListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+    emit doubleClickedAnywhere();
+}
+
+void FileListView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete) {
+        event->accept();
+        emit keyDown(kDeleteKeyCode, event->modifiers());
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/AppContext.h"
+#include "app/MainWindow.h"
+#include "app/SettingsStore.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+// The real main window over a temporary program folder, a temporary settings file,
+// scripted dialogs and a recording desktop. Nothing of the user's own setup is touched.
+class WindowFixture {
+public:
+    WindowFixture();
+
+    // Creates the window (not yet loaded); call again to simulate the next start.
+    MainWindow& create();
+    // Creates the window and runs the start-up sequence.
+    MainWindow& start();
+
+    QString programFolder() const { return programDir.path(); }
+    QString settingsFile() const { return settingsDir.path() + "/settings.ini"; }
+    // A second, independent view of the store, as the next start would see it.
+    QString stored(const QString& key) const;
+    void store(const QString& key, const QString& value);
+    // Writes a file (creating folders) under `root`; returns its path.
+    static QString writeFile(const QString& root, const QString& relative,
+                             const QByteArray& content = "x");
+
+    QTemporaryDir programDir;
+    QTemporaryDir settingsDir;
+    QTemporaryDir workDir;
+    std::unique_ptr<SettingsStore> settings;
+    ScriptedDialogs dialogs;
+    RecordingDesktop desktop;
+    int chance = 50;
+    int endProgramCalls = 0;
+    std::unique_ptr<MainWindow> window;
+};

@@ -5,6 +5,7 @@
 #include "app/SettingsStore.h"
 #include "app/StartUp.h"
 #include "convert/OutputOptions.h"
+#include "filelist/AddFilesCommand.h"
 #include "filelist/FileListModel.h"
 #include "filelist/FileListView.h"
 #include "platform/Dialogs.h"
@@ -148,6 +149,8 @@ void MainWindow::buildControls() {
     connect(ListView1, &FileListView::doubleClickedAnywhere, this, &MainWindow::ListView1_DblClick);
     connect(ListView1, &FileListView::keyDown, this, &MainWindow::ListView1_KeyDown);
     connect(PushButton6, &QPushButton::clicked, this, &MainWindow::PushButton6_Click);
+    connect(PushButton1, &QPushButton::clicked, this,
+            [this] { PushButton1_Click(*context_.dialogs, this, applicationTitle_, *list); });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

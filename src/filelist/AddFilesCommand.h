@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+class Dialogs;
+class FileListModel;
+class QWidget;
+
+// "Add PDF File(s)": the multi-select file dialog, one row per chosen file.
+void PushButton1_Click(Dialogs& dialogs, QWidget* window, const QString& applicationTitle,
+                       FileListModel& list);

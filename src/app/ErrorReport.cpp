@@ -36,15 +36,20 @@ QString errorDescription(int number) {
         case 76:
             return QStringLiteral("Path not found");
         case 20476:
-            return QStringLiteral("The FileName buffer is too small to store the selected file name(s)");
+            return QStringLiteral(
+                "The FileName buffer is too small to store the selected file name(s)");
         default:
             return QStringLiteral("Application-defined or object-defined error");
     }
 }
 
-void raiseError(int number) { throw RuntimeError(number, errorDescription(number)); }
+void raiseError(int number) {
+    throw RuntimeError(number, errorDescription(number));
+}
 
-QString supportAddress() { return QStringLiteral("support@tessarine-studio.org"); }
+QString supportAddress() {
+    return QStringLiteral("support@tessarine-studio.org");
+}
 
 QString errorReportText(const QString& description, const QString& location, int line) {
     return description + QStringLiteral("\r\n") + location + QStringLiteral("at line ") +

@@ -18,8 +18,7 @@ std::unique_ptr<QSettings> openStore(const QString& filePath) {
         QSettings::NativeFormat);
 #else
     return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                       SettingsStore::kApplication,
-                                       SettingsStore::kApplication);
+                                       SettingsStore::kApplication, SettingsStore::kApplication);
 #endif
 }
 
@@ -40,7 +39,9 @@ void SettingsStore::setProblemHandler(std::function<void(const QString&)> handle
     checkStatus(QStringLiteral("read"));
 }
 
-QString SettingsStore::location() const { return settings_->fileName(); }
+QString SettingsStore::location() const {
+    return settings_->fileName();
+}
 
 void SettingsStore::checkStatus(const QString& action) const {
     QSettings::Status status = settings_->status();
@@ -50,9 +51,9 @@ void SettingsStore::checkStatus(const QString& action) const {
     problemTold_ = true;
     QString what = status == QSettings::FormatError
                        ? QStringLiteral("is damaged and cannot be read")
-                       : QStringLiteral("cannot be %1").arg(action == QStringLiteral("read")
-                                                                ? QStringLiteral("read")
-                                                                : QStringLiteral("written"));
+                       : QStringLiteral("cannot be %1")
+                             .arg(action == QStringLiteral("read") ? QStringLiteral("read")
+                                                                   : QStringLiteral("written"));
     onProblem_(QStringLiteral("The settings file %1:\n%2\n\nThe program keeps working, but "
                               "choices made now may not be remembered next time.")
                    .arg(what, location()));

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/AppIcon.h"
 #include "app/ErrorReport.h"
 #include "app/ProgressBar.h"
 #include "app/SettingsStore.h"
@@ -8,6 +9,7 @@
 #include "filelist/AddFilesCommand.h"
 #include "filelist/FileListModel.h"
 #include "filelist/FileListView.h"
+#include "filelist/RowReorder.h"
 #include "platform/Dialogs.h"
 #include "platform/WindowsMapping.h"
 
@@ -148,6 +150,18 @@ void MainWindow::buildControls() {
 
     connect(ListView1, &FileListView::doubleClickedAnywhere, this, &MainWindow::ListView1_DblClick);
     connect(ListView1, &FileListView::keyDown, this, &MainWindow::ListView1_KeyDown);
+    reorder = std::make_unique<RowReorder>(
+        *ListView1, *list, context_.programFile(QStringLiteral("drag.ico")), [this] {
+            if (!isBusyPointer()) {
+                setMousePointer(Pointer::Default);
+            }
+        });
+    connect(ListView1, &FileListView::itemClicked, this,
+            [this] { reorder->ListView1_ItemClick(); });
+    connect(ListView1, &FileListView::mouseDown, this, [this] { reorder->ListView1_MouseDown(); });
+    connect(ListView1, &FileListView::mouseMoved, this,
+            [this](const QPoint& at) { reorder->ListView1_MouseMove(at); });
+    connect(ListView1, &FileListView::mouseUp, this, [this] { reorder->ListView1_MouseUp(); });
     connect(PushButton6, &QPushButton::clicked, this, &MainWindow::PushButton6_Click);
     connect(PushButton1, &QPushButton::clicked, this,
             [this] { PushButton1_Click(*context_.dialogs, this, applicationTitle_, *list); });
@@ -206,7 +220,7 @@ void MainWindow::Form_Load() {
     recordSamples(128);
     proc.step(130, [&] {
         setWindowTitle(productName());
-        setWindowIcon(QApplication::windowIcon());
+        setWindowIcon(drawApplicationIcon());
         SetApplicationTitle();
     });
     proc.step(132, [&] { list->addColumn(QStringLiteral("PDF File(s)")); });

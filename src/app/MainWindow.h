@@ -11,6 +11,7 @@ class FileListModel;
 class FileListView;
 class OutputOptions;
 class ProgressBar;
+class RowReorder;
 class QFrame;
 class QGroupBox;
 class QLineEdit;
@@ -64,6 +65,7 @@ public:
     QRadioButton* Option2 = nullptr;
     QLineEdit* Text1 = nullptr;
     OutputOptions* outputOptions = nullptr;
+    std::unique_ptr<RowReorder> reorder;
 
     // Conversion run flag.
     bool IsBusy = false;

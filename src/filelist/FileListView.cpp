@@ -20,6 +20,32 @@ FileListView::FileListView(QWidget* parent) : QTreeView(parent) {
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
     header()->setSectionResizeMode(QHeaderView::Interactive);
+    // Rows are reordered by the window's own handlers; the list starts no drag of its own.
+    setDragEnabled(false);
+    viewport()->setMouseTracking(true);
+}
+
+void FileListView::mousePressEvent(QMouseEvent* event) {
+    QTreeView::mousePressEvent(event);
+    emit mouseDown();
+    if (indexAt(event->position().toPoint()).isValid()) {
+        emit itemClicked();
+    }
+}
+
+void FileListView::mouseMoveEvent(QMouseEvent* event) {
+    // No rubber-band or drag selection: a held button drags the row's text instead.
+    if (event->buttons() == Qt::NoButton) {
+        QTreeView::mouseMoveEvent(event);
+    } else {
+        event->accept();
+    }
+    emit mouseMoved(event->position().toPoint());
+}
+
+void FileListView::mouseReleaseEvent(QMouseEvent* event) {
+    QTreeView::mouseReleaseEvent(event);
+    emit mouseUp();
 }
 
 int FileListView::selectedPosition() const {

@@ -16,8 +16,15 @@ public:
 Q_SIGNALS:
     void doubleClickedAnywhere();
     void keyDown(int keyCode, Qt::KeyboardModifiers modifiers);
+    void mouseDown();
+    void itemClicked();
+    void mouseMoved(const QPoint& position);
+    void mouseUp();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 };

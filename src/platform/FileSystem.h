@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+// Bits of a path's attribute word, with the values of the Windows attribute word. On Linux
+// they are derived from the file's type, its name and the user's rights (see attributes()).
+namespace FileAttribute {
+constexpr int ReadOnly = 1;
+constexpr int Hidden = 2;
+constexpr int System = 4;
+constexpr int Folder = 16;
+constexpr int Archive = 32;
+constexpr int Link = 1024;
+}  // namespace FileAttribute
+
+// What a folder physically is, whatever path leads to it: two paths with the same identity
+// are the same folder (for example a folder and a symbolic link to it).
+struct FolderIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t node = 0;
+
+    bool operator==(const FolderIdentity& other) const {
+        return device == other.device && node == other.node;
+    }
+};
+
+struct FolderIdentityHash {
+    std::size_t operator()(const FolderIdentity& id) const {
+        return std::hash<std::uint64_t>()(id.device * 0x9E3779B97F4A7C15ull ^ id.node);
+    }
+};
+
+// The file-system queries of the file tests and the folder scan. The native implementation
+// talks to the operating system; tests derive from it to fake attributes or failures.
+class FileSystem {
+public:
+    enum class EntryKind { Files, Folders };
+
+    virtual ~FileSystem() = default;
+
+    // The attribute word of a path, or -1 when it cannot be read (missing path, no rights
+    // on a folder above it, ...).
+    virtual int attributes(const QString& path) = 0;
+
+    // The names of a folder's entries of one kind, in the order the system lists them.
+    // Files are every entry that is not a folder, hidden ones included; folders exclude
+    // "." and "..". A symbolic link counts as what it points to.
+    // Raises failure 70 when the folder may not be read and 76 when it does not exist or
+    // is not a folder; other failures raise 75 (57 for a device error).
+    virtual QStringList listNames(const QString& folder, EntryKind kind) = 0;
+
+    // True when the folder is the root of its file system (a drive root on Windows).
+    virtual bool isRoot(const QString& folder) = 0;
+
+    // The identity of the folder a path leads to; nothing when it cannot be read.
+    virtual std::optional<FolderIdentity> folderIdentity(const QString& folder) = 0;
+
+    // True when the path leads to a folder; never fails.
+    virtual bool isFolder(const QString& path);
+
+    // True when the path leads to an existing entry that is not a folder and whose
+    // attributes can be read.
+    virtual bool isExistingFile(const QString& path);
+
+    // True when the path's modification time can be read (an existing file or folder).
+    virtual bool pathExists(const QString& path);
+
+    // True when the attribute word is exactly hidden + archive (34).
+    virtual bool isPlainHiddenFile(const QString& path);
+
+    // The file system of the machine the program runs on.
+    static FileSystem& native();
+};
+
+// The operating system's file system. Not final: tests derive from it to change answers
+// for chosen paths and keep the real ones for all others.
+class NativeFileSystem : public FileSystem {
+public:
+    int attributes(const QString& path) override;
+    QStringList listNames(const QString& folder, EntryKind kind) override;
+    bool isRoot(const QString& folder) override;
+    std::optional<FolderIdentity> folderIdentity(const QString& folder) override;
+    bool isFolder(const QString& path) override;
+    bool isExistingFile(const QString& path) override;
+    bool pathExists(const QString& path) override;
+    bool isPlainHiddenFile(const QString& path) override;
+};

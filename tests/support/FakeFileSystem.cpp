@@ -1,0 +1,38 @@
+#include "support/FakeFileSystem.h"
+
+#include "app/ErrorReport.h"
+
+#include <QDir>
+
+QString FakeFileSystem::clean(const QString& path) {
+    return QDir::cleanPath(path);
+}
+
+int FakeFileSystem::attributes(const QString& path) {
+    const auto found = attributeWords.constFind(clean(path));
+    return found != attributeWords.constEnd() ? *found : NativeFileSystem::attributes(path);
+}
+
+QStringList FakeFileSystem::listNames(const QString& folder, EntryKind kind) {
+    const QString key = clean(folder);
+    listedFolders << key;
+    const auto failure = listingFailures.constFind(key);
+    if (failure != listingFailures.constEnd()) {
+        raiseError(*failure);
+    }
+    QStringList names = NativeFileSystem::listNames(folder, kind);
+    if (sortedListings) {
+        names.sort();
+    }
+    return names;
+}
+
+bool FakeFileSystem::isRoot(const QString& folder) {
+    return roots.contains(clean(folder)) || NativeFileSystem::isRoot(folder);
+}
+
+bool FakeFileSystem::isPlainHiddenFile(const QString& path) {
+    const auto found = attributeWords.constFind(clean(path));
+    return found != attributeWords.constEnd() ? *found == 34
+                                              : NativeFileSystem::isPlainHiddenFile(path);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/FileSystem.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// The real file system with chosen answers changed: attribute words, folders whose listing
+// fails with a given failure number, folders that count as roots, and listings in name
+// order. Paths are compared in cleaned form (no doubled or trailing separators).
+class FakeFileSystem : public NativeFileSystem {
+public:
+    QHash<QString, int> attributeWords;   // -1 makes the attributes unreadable
+    QHash<QString, int> listingFailures;  // folder -> failure number raised by listNames
+    QSet<QString> roots;
+    bool sortedListings = false;
+    QStringList listedFolders;  // every folder listNames was asked for, cleaned
+
+    int attributes(const QString& path) override;
+    QStringList listNames(const QString& folder, EntryKind kind) override;
+    bool isRoot(const QString& folder) override;
+    bool isPlainHiddenFile(const QString& path) override;
+
+    static QString clean(const QString& path);
+};

@@ -1,0 +1,196 @@
+#include "filelist/FolderScan.h"
+
+#include "app/ErrorReport.h"
+#include "convert/PathHelpers.h"
+#include "filelist/FileTests.h"
+#include "platform/FileSystem.h"
+
+#include <unordered_set>
+
+namespace {
+
+const QString kLocation = QStringLiteral("in Quillary2021/08/31.AddFolder.GetSubDirectories2016 ");
+
+constexpr int kHiddenSystemFolder =
+    FileAttribute::Folder | FileAttribute::Hidden | FileAttribute::System;    // 22
+constexpr int kHiddenSystemLink = kHiddenSystemFolder | FileAttribute::Link;  // 1046
+
+// One scan of a folder tree. It remembers every physical folder it has collected, so a
+// folder reached a second time (through a link) is not collected again.
+class SubFolderScan {
+public:
+    explicit SubFolderScan(const ScanContext& context) : context_(context) {}
+
+    void remember(const QStringList& folders) {
+        for (const QString& folder : folders) {
+            enterOnce(folder);
+        }
+    }
+
+    // One level: the children of `folders`, then (recursively) everything below them.
+    void run(QStringList& folders, bool recurse);
+
+private:
+    void yield() const {
+        if (context_.yield) {
+            context_.yield();
+        }
+    }
+
+    bool enterOnce(const QString& folder) {
+        const std::optional<FolderIdentity> id = context_.fs.folderIdentity(folder);
+        return !id || visited_.insert(*id).second;
+    }
+
+    int folderAttributes(const QString& folder) const {
+        const int word = context_.fs.attributes(folder);
+        if (word < 0) {
+            raiseError(ErrorNumber::PathNotFound);
+        }
+        return word;
+    }
+
+    bool isSkippedFolder(const QString& folder, int word) const {
+        return (word == kHiddenSystemFolder || word == kHiddenSystemLink) &&
+               !context_.fs.isRoot(folder);
+    }
+
+    void firstPassEntry(ReportingProcedure& proc, const QString& folder, QStringList& found,
+                        bool& listingHandled);
+    void collectSubFolders(const QString& folder, QStringList& found);
+
+    const ScanContext& context_;
+    std::unordered_set<FolderIdentity, FolderIdentityHash> visited_;
+};
+
+// Removes the first entry equal to `folder`, keeping `index` on the entry that comes next.
+void dropFirst(QStringList& folders, const QString& folder, int& index) {
+    const qsizetype position = folders.indexOf(folder);
+    if (position >= 0) {
+        folders.removeAt(position);
+        if (position <= index) {
+            --index;
+        }
+    }
+}
+
+void SubFolderScan::run(QStringList& folders, bool recurse) {
+    ReportingProcedure proc(context_.dialogs, context_.parent, kLocation);
+    proc.step(100, [] {});  // the folder service is the context's file system
+    QStringList found;
+    proc.step(104, [&] { found.clear(); });
+
+    // Once the first folder's own tests are passed, a failure while examining a folder
+    // drops that folder (70, 76) or skips it (anything else), without a report.
+    bool listingHandled = false;
+    for (int i = 0; i < folders.size(); ++i) {
+        const QString folder = folders[i];
+        try {
+            firstPassEntry(proc, folder, found, listingHandled);
+        } catch (const RuntimeError& error) {
+            if (error.number == ErrorNumber::PermissionDenied ||
+                error.number == ErrorNumber::PathNotFound) {
+                dropFirst(folders, folder, i);
+            }
+        }
+    }
+
+    proc.step(150, [&] {
+        if (recurse && !found.isEmpty()) {
+            run(found, true);
+        }
+    });
+
+    for (const QString& folder : std::as_const(found)) {
+        if (!proc.test(154, [&] { return context_.fs.isFolder(folder); })) {
+            continue;
+        }
+        proc.step(156, [&] { yield(); });
+        if (proc.test(158, [&] { return !isSkippedFolder(folder, folderAttributes(folder)); })) {
+            proc.step(160, [&] { folders.append(folder); });
+        }
+    }
+}
+
+// Lines 108 to 136 for one folder. Before the listing handling is in force the steps are
+// reported one by one; afterwards a failure leaves this function.
+void SubFolderScan::firstPassEntry(ReportingProcedure& proc, const QString& folder,
+                                   QStringList& found, bool& listingHandled) {
+    const auto skipIf = [&](int line, const std::function<bool()>& condition) {
+        return listingHandled ? condition() : proc.endIf(line, condition);
+    };
+    const auto perform = [&](int line, const std::function<void()>& body) {
+        if (listingHandled) {
+            body();
+        } else {
+            proc.step(line, body);
+        }
+    };
+
+    if (skipIf(108, [&] { return !context_.fs.isFolder(folder); })) {
+        return;
+    }
+    if (skipIf(110, [&] { return folder.size() >= kPathLimit; })) {
+        return;
+    }
+    int word = 0;
+    perform(112, [&] { word = folderAttributes(folder); });
+    perform(114, [&] { yield(); });
+    if (skipIf(116, [&] { return isSkippedFolder(folder, word); })) {
+        return;
+    }
+    listingHandled = true;
+    collectSubFolders(folder, found);
+}
+
+void SubFolderScan::collectSubFolders(const QString& folder, QStringList& found) {
+    const QChar sep = pathSeparator();
+    const QStringList names = context_.fs.listNames(folder, FileSystem::EntryKind::Folders);
+    for (const QString& name : names) {
+        yield();
+        if (name.size() >= kPathLimit || HasInvalidChars(name) || name.contains(u'?') ||
+            name == QStringLiteral(".") || name == QStringLiteral("..")) {
+            continue;
+        }
+        const QString path = folder + name;
+        if (enterOnce(path)) {
+            found.append(path + sep);
+        }
+    }
+}
+
+}  // namespace
+
+void GetSubDirectories2016(QStringList& folders, bool recurse, const ScanContext& context) {
+    SubFolderScan scan(context);
+    scan.remember(folders);
+    scan.run(folders, recurse);
+}
+
+void AddFolderTreeFiles(const QString& folder, const QString& pattern, const ScanContext& context,
+                        ReportingProcedure& proc) {
+    const QChar sep = pathSeparator();
+    FileSystem& fs = context.fs;
+    QStringList folders;
+    proc.step(114, [&] { folders = QStringList{folder + sep}; });
+    proc.step(116, [&] { GetSubDirectories2016(folders, true, context); });
+
+    for (QString entry : std::as_const(folders)) {
+        proc.step(120, [&] { entry.chop(1); });
+        QStringList names;
+        proc.step(122, [&] { names = ListFolderFiles(entry, pattern, fs); });
+        const QString prefix = entry + sep;
+        for (const QString& name : std::as_const(names)) {
+            if (proc.endIf(126, [&] { return name.startsWith(u'~'); })) {
+                continue;
+            }
+            QString path;
+            proc.step(128, [&] { path = prefix + name; });
+            const bool wanted = proc.test(
+                132, [&] { return IsExistingFile(path, fs) && !fs.isPlainHiddenFile(path); });
+            if (wanted) {
+                proc.step(132, [&] { context.addRow(RemoveDoubleBackslashes(path)); });
+            }
+        }
+    }
+}

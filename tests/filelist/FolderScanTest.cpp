@@ -120,7 +120,7 @@ TEST_F(FolderScanTest, HiddenSystemStartFolderListsOwnFilesAndIsEnteredOnlyAsRoo
 TEST_F(FolderScanTest, UnlistableSubFoldersDisappearSilently) {
     fs.sortedListings = true;
     for (const char* file : {"r.pdf", "s1/a.pdf", "s1/deep/a.pdf", "s2/b.pdf", "s2/deep/b.pdf",
-                             "s3/c.pdf", "s4/d.pdf", "s4/deep/d.pdf"}) {
+                             "s2/ok/e.pdf", "s3/c.pdf", "s4/d.pdf", "s4/deep/d.pdf"}) {
         tree.file(file);
     }
     fs.listingFailures[tree.path("s1")] = ErrorNumber::PermissionDenied;
@@ -128,8 +128,9 @@ TEST_F(FolderScanTest, UnlistableSubFoldersDisappearSilently) {
     fs.listingFailures[tree.path("s4")] = ErrorNumber::PathNotFound;
     fs.listingFailures[tree.path("s2/deep")] = ErrorNumber::PermissionDenied;
 
-    EXPECT_EQ(collection(tree.path()), QStringList({tree.path() + u'/', tree.path("s2/")}));
-    EXPECT_EQ(scan(tree.path()), tree.paths({"r.pdf", "s2/b.pdf"}));
+    EXPECT_EQ(collection(tree.path()),
+              QStringList({tree.path() + u'/', tree.path("s2/"), tree.path("s2/ok/")}));
+    EXPECT_EQ(scan(tree.path()), tree.paths({"r.pdf", "s2/b.pdf", "s2/ok/e.pdf"}));
     EXPECT_TRUE(dialogs.messages.empty());
 }
 

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// The line of a converter's error output that says why it failed: the first one that is
+// not progress (a document name with a colon, "- page ..." lines, figures) or a warning,
+// else the first line; empty when there are none.
+QString reasonFromErrorOutput(const QStringList& lines);
+
+class QDeadlineTimer;
+class QTemporaryDir;
+
+// One run of the converter as a separate process. The process gets no window and no input,
+// its own process group (so that stopping it also ends the helper programs it starts), its
+// own temporary folder (TMPDIR, removed when it ends) and a UTF-8 locale, so that file names
+// outside ASCII reach it intact. Its error output is read for a short reason to show the
+// user when the conversion fails.
+class ConverterProcess : public QObject {
+    Q_OBJECT
+public:
+    explicit ConverterProcess(QObject* parent = nullptr);
+    ~ConverterProcess() override;
+
+    ConverterProcess(const ConverterProcess&) = delete;
+    ConverterProcess& operator=(const ConverterProcess&) = delete;
+
+    // Starts the program with the arguments, each handed over as one argument. Returns false
+    // when it could not be started; startError() then tells why. finished() is emitted only
+    // for a process that was started.
+    bool start(const QString& program, const QStringList& arguments);
+
+    // A file that belongs to this run (the converter's temporary output) and is removed
+    // when the run is stopped.
+    void setScratchFile(const QString& path) { scratchFile_ = path; }
+
+    bool isRunning() const;
+    bool wasStarted() const { return started_; }
+    // The failure number of a start that failed (53 file not found, 70 permission denied,
+    // 5 any other reason); 0 otherwise.
+    int startError() const { return startError_; }
+    bool hasFinished() const { return finished_; }
+    // True when the process ended by a signal (a crash, or stop()).
+    bool crashed() const { return crashed_; }
+    // True when stop() ended the process.
+    bool wasStopped() const { return stopped_; }
+    // The exit code of a normal end; for a crash a value that is never 0.
+    int exitCode() const { return exitCode_; }
+    // The line of the error output that best says what went wrong; empty when there was none.
+    QString errorLine() const;
+
+    // Ends the process and every helper it started: SIGTERM to its process group, SIGKILL
+    // after graceMs, then removes its scratch file and temporary folder. Waits for the end.
+    void stop(int graceMs = 2000);
+
+    // Stops every converter that is still running (program end, Ctrl-C).
+    static void stopAll(int graceMs = 2000);
+    static int runningCount();
+
+signals:
+    void finished();
+
+private:
+    void readErrorOutput();
+    void onFinished(int code, QProcess::ExitStatus status);
+    void cleanUp();
+    void terminate();
+    void waitForStop(const QDeadlineTimer& grace);
+
+    QProcess* process_;
+    std::unique_ptr<QTemporaryDir> tempDir_;
+    QString scratchFile_;
+    QByteArray pendingLine_;
+    QStringList errorLines_;
+    bool started_ = false;
+    bool finished_ = false;
+    bool crashed_ = false;
+    bool stopped_ = false;
+    int startError_ = 0;
+    int exitCode_ = 0;
+};

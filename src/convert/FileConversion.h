@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class ConverterProcess;
+class OutputClaims;
+
+enum class FailureKind {
+    None,
+    SameAsSource,       // the output would overwrite the source; the converter is not run
+    ConverterMissing,   // no converter was found
+    CannotWriteFolder,  // no file can be created in the output folder
+    StartFailed,        // the converter could not be started
+    Crashed,            // the converter ended by a signal
+    ExitCode,           // the converter ended with a non-zero exit code
+    NoOutput,           // the converter ended well but wrote no DjVu file
+    CannotReplace,      // the result could not be put in place of the output file
+    Stopped,            // the conversion was stopped
+};
+
+struct ConversionResult {
+    bool converted = false;
+    FailureKind failure = FailureKind::None;
+    QString reason;      // for the user; empty when converted
+    QString outputPath;  // the file written (or that would have been)
+};
+
+// The safe conversion of one file. The converter writes into a new temporary file in the
+// output folder, and only a complete DjVu result replaces the output file, so a failed or
+// stopped conversion never leaves a half-written file or destroys an earlier result.
+//
+//     FileConversion file(source, output, findConverter(folder), &claims);
+//     if (file.prepare()) {
+//         process.setScratchFile(file.temporaryOutput());
+//         RunAndWait(process, file.program(), file.arguments(), 0, bar, text, value, count);
+//         file.finish(process);
+//     }
+//     report.add(file.source(), file.result());
+class FileConversion {
+public:
+    // converter: the program to run, empty when none was found. claims: the run's taken
+    // output names, or null when the output name is to be used as it is.
+    FileConversion(QString source, QString outputPath, QString converter,
+                   OutputClaims* claims = nullptr);
+    ~FileConversion();
+
+    FileConversion(const FileConversion&) = delete;
+    FileConversion& operator=(const FileConversion&) = delete;
+
+    // Checks that the converter may run and creates its temporary output. Returns false,
+    // with result() telling why, when the file has already failed.
+    bool prepare();
+
+    QString source() const { return source_; }
+    // The output file; after prepare() possibly a numbered variant of the one asked for.
+    QString outputPath() const { return output_; }
+    QString temporaryOutput() const { return temp_; }
+    QString program() const { return converter_; }
+    QStringList arguments() const;
+    // The command line as shown to the user, with the real output path.
+    QString commandLineText() const;
+
+    // Judges the ended converter run: moves a complete DjVu result onto the output file, or
+    // removes the temporary output and records the failure.
+    const ConversionResult& finish(const ConverterProcess& process);
+    const ConversionResult& result() const { return result_; }
+
+private:
+    void fail(FailureKind kind, const QString& reason);
+    bool createTemporaryOutput();
+    void removeTemporaryOutput();
+
+    QString source_;
+    QString output_;
+    QString converter_;
+    OutputClaims* claims_;
+    QString temp_;
+    ConversionResult result_;
+};

@@ -159,6 +159,15 @@ void SubFolderScan::collectSubFolders(const QString& folder, QStringList& found)
     }
 }
 
+// RemoveDoubleBackslashes rebuilds the text character by character; a POSIX path without a
+// doubled separator comes out unchanged, so it is passed on as it is.
+QString collapseSeparators(const QString& path) {
+    if (nativePathStyle() == PathStyle::Posix && !path.contains(QStringLiteral("//"))) {
+        return path;
+    }
+    return RemoveDoubleBackslashes(path);
+}
+
 }  // namespace
 
 void GetSubDirectories2016(QStringList& folders, bool recurse, const ScanContext& context) {
@@ -177,6 +186,7 @@ void AddFolderTreeFiles(const QString& folder, const QString& pattern, const Sca
 
     for (QString entry : std::as_const(folders)) {
         proc.step(120, [&] { entry.chop(1); });
+        const FolderVisit visit(fs, entry + sep);
         QStringList names;
         proc.step(122, [&] { names = ListFolderFiles(entry, pattern, fs); });
         const QString prefix = entry + sep;
@@ -189,7 +199,7 @@ void AddFolderTreeFiles(const QString& folder, const QString& pattern, const Sca
             const bool wanted = proc.test(
                 132, [&] { return IsExistingFile(path, fs) && !fs.isPlainHiddenFile(path); });
             if (wanted) {
-                proc.step(132, [&] { context.addRow(RemoveDoubleBackslashes(path)); });
+                proc.step(132, [&] { context.addRow(collapseSeparators(path)); });
             }
         }
     }

@@ -44,18 +44,14 @@ FileSystem& FileSystem::native() {
 
 namespace {
 
-// The last name of a path, trailing separators ignored.
-QString lastName(const QString& path) {
-    qsizetype end = path.size();
-    while (end > 1 && path[end - 1] == u'/') {
-        --end;
+// True when the last name of the path (trailing separators ignored) begins with a dot and
+// is not "." or "..".
+bool hasDotName(QStringView path) {
+    while (path.size() > 1 && path.endsWith(u'/')) {
+        path.chop(1);
     }
-    const qsizetype slash = path.lastIndexOf(u'/', end - 1);
-    return path.mid(slash + 1, end - slash - 1);
-}
-
-bool isDotName(const QString& name) {
-    return name.startsWith(u'.') && name != QStringLiteral(".") && name != QStringLiteral("..");
+    const QStringView name = path.mid(path.lastIndexOf(u'/') + 1);
+    return name.startsWith(u'.') && name != u"." && name != u"..";
 }
 
 bool statPath(const QString& path, struct stat* st) {
@@ -103,7 +99,7 @@ int NativeFileSystem::attributes(const QString& path) {
     } else if (S_ISREG(st.st_mode)) {
         word |= FileAttribute::Archive;
     }
-    if (isDotName(lastName(path))) {
+    if (hasDotName(path)) {
         word |= FileAttribute::Hidden;
     }
     if (::access(encoded.constData(), W_OK) != 0) {
@@ -172,6 +168,12 @@ bool NativeFileSystem::isFolder(const QString& path) {
 
 bool NativeFileSystem::isExistingFile(const QString& path) {
     struct stat st;
+    const qsizetype prefix = visitPrefix_.size();
+    if (visitHandle_ >= 0 && path.size() > prefix && path.startsWith(visitPrefix_) &&
+        path.indexOf(u'/', prefix) < 0) {
+        const QByteArray name = QStringView(path).mid(prefix).toUtf8();
+        return ::fstatat(visitHandle_, name.constData(), &st, 0) == 0 && !S_ISDIR(st.st_mode);
+    }
     return statPath(path, &st) && !S_ISDIR(st.st_mode);
 }
 
@@ -182,7 +184,30 @@ bool NativeFileSystem::pathExists(const QString& path) {
 
 bool NativeFileSystem::isPlainHiddenFile(const QString& path) {
     // Only a name beginning with a dot can carry the hidden bit, so most files need no query.
-    return isDotName(lastName(path)) && FileSystem::isPlainHiddenFile(path);
+    return hasDotName(path) && FileSystem::isPlainHiddenFile(path);
+}
+
+void NativeFileSystem::beginFolderVisit(const QString& folder) {
+    endFolderVisit();
+    if (!folder.endsWith(u'/')) {
+        return;
+    }
+    visitHandle_ = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (visitHandle_ >= 0) {
+        visitPrefix_ = folder;
+    }
+}
+
+void NativeFileSystem::endFolderVisit() {
+    if (visitHandle_ >= 0) {
+        ::close(visitHandle_);
+    }
+    visitHandle_ = -1;
+    visitPrefix_.clear();
+}
+
+NativeFileSystem::~NativeFileSystem() {
+    endFolderVisit();
 }
 
 #else  // Q_OS_WIN
@@ -298,5 +323,11 @@ bool NativeFileSystem::pathExists(const QString& path) {
 bool NativeFileSystem::isPlainHiddenFile(const QString& path) {
     return FileSystem::isPlainHiddenFile(path);
 }
+
+void NativeFileSystem::beginFolderVisit(const QString&) {}
+
+void NativeFileSystem::endFolderVisit() {}
+
+NativeFileSystem::~NativeFileSystem() = default;
 
 #endif

@@ -73,14 +73,35 @@ public:
     // True when the attribute word is exactly hidden + archive (34).
     virtual bool isPlainHiddenFile(const QString& path);
 
+    // A hint that the queries that follow are mostly about entries of `folder` (a path
+    // ending with the separator), until endFolderVisit(). An implementation may keep the
+    // folder open meanwhile; answers stay the same. A new visit replaces the one before.
+    virtual void beginFolderVisit(const QString& /*folder*/) {}
+    virtual void endFolderVisit() {}
+
     // The file system of the machine the program runs on.
     static FileSystem& native();
+};
+
+// Keeps a folder visit open for the lifetime of the object.
+class FolderVisit {
+public:
+    FolderVisit(FileSystem& fs, const QString& folder) : fs_(fs) { fs_.beginFolderVisit(folder); }
+    ~FolderVisit() { fs_.endFolderVisit(); }
+    FolderVisit(const FolderVisit&) = delete;
+    FolderVisit& operator=(const FolderVisit&) = delete;
+
+private:
+    FileSystem& fs_;
 };
 
 // The operating system's file system. Not final: tests derive from it to change answers
 // for chosen paths and keep the real ones for all others.
 class NativeFileSystem : public FileSystem {
 public:
+    NativeFileSystem() = default;
+    NativeFileSystem(const NativeFileSystem&) = delete;
+    NativeFileSystem& operator=(const NativeFileSystem&) = delete;
     int attributes(const QString& path) override;
     QStringList listNames(const QString& folder, EntryKind kind) override;
     bool isRoot(const QString& folder) override;
@@ -89,4 +110,13 @@ public:
     bool isExistingFile(const QString& path) override;
     bool pathExists(const QString& path) override;
     bool isPlainHiddenFile(const QString& path) override;
+    void beginFolderVisit(const QString& folder) override;
+    void endFolderVisit() override;
+    ~NativeFileSystem() override;
+
+private:
+    // The visited folder, open, so that its entries are looked up from there rather than
+    // along the whole path.
+    QString visitPrefix_;
+    int visitHandle_ = -1;
 };

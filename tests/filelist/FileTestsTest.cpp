@@ -95,6 +95,31 @@ TEST(IsExistingFile, TellsFilesFromEverythingElse) {
     }
 }
 
+TEST(IsExistingFile, AnswersTheSameDuringAFolderVisit) {
+    FileTree tree;
+    tree.file("dir/a.pdf");
+    tree.file("dir/sub/b.pdf");
+    tree.file("dirX/c.pdf");
+    tree.file("other/a.pdf");
+    const QStringList paths = {
+        tree.path("dir/a.pdf"),  tree.path("dir/sub"),    tree.path("dir/sub/b.pdf"),
+        tree.path("dir/none"),   tree.path("dirX/c.pdf"), tree.path("other/a.pdf"),
+        tree.path("dir//a.pdf"), tree.path("dir/"),
+    };
+    QList<bool> outside;
+    for (const QString& path : paths) {
+        outside << IsExistingFile(path);
+    }
+
+    NativeFileSystem fs;
+    const FolderVisit visit(fs, tree.path("dir/"));
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        EXPECT_EQ(IsExistingFile(paths[i], fs), outside[i]) << paths[i].toStdString();
+    }
+    tree.remove("dir/a.pdf");
+    EXPECT_FALSE(IsExistingFile(tree.path("dir/a.pdf"), fs)) << "answers are never kept";
+}
+
 TEST(GetAttributeWord, DerivesTheWordFromTypeNameAndLinks) {
     FileTree tree;
     tree.file("plain.pdf");

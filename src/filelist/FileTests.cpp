@@ -162,32 +162,49 @@ QStringList ListFolderFiles(const QString& folder, const QString& pattern, FileS
     return names;
 }
 
+namespace {
+
+#ifdef Q_OS_WIN
+// The character's code in the system's code page, as a signed 16-bit number: a character
+// the code page lacks gives 63 ("?"), a double-byte character a negative code. On a system
+// whose code page is UTF-8 every character is representable and keeps its own code.
+int codePageCode(QChar c) {
+    if (::GetACP() == CP_UTF8) {
+        return c.unicode() < 256 ? c.unicode() : 256;
+    }
+    const wchar_t wide = static_cast<wchar_t>(c.unicode());
+    char bytes[2] = {0, 0};
+    BOOL lacking = FALSE;
+    const int count =
+        ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, &wide, 1, bytes, 2, nullptr, &lacking);
+    if (lacking || count < 1) {
+        return 63;
+    }
+    if (count == 1) {
+        return static_cast<unsigned char>(bytes[0]);
+    }
+    return static_cast<qint16>((static_cast<unsigned char>(bytes[0]) << 8) |
+                               static_cast<unsigned char>(bytes[1]));
+}
+
+bool isRefused(QChar c) {
+    const int code = codePageCode(c);
+    return code < 32 || (code >= 127 && code <= 159) || code == 63;
+}
+#else
+bool isRefused(QChar c) {
+    const char16_t code = c.unicode();
+    return code < 32 || (code >= 127 && code <= 159);
+}
+#endif
+
+}  // namespace
+
 bool HasInvalidChars(const QString& name) {
     for (const QChar c : name) {
-#ifdef Q_OS_WIN
-        // The character's code in the system's code page, as a signed 16-bit number: a
-        // character the code page lacks gives "?", a double-byte character a negative code.
-        const wchar_t wide = static_cast<wchar_t>(c.unicode());
-        char bytes[2] = {0, 0};
-        BOOL lacking = FALSE;
-        const int count = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, &wide, 1, bytes, 2,
-                                                nullptr, &lacking);
-        int code = 63;
-        if (count == 1 && !lacking) {
-            code = static_cast<unsigned char>(bytes[0]);
-        } else if (count == 2 && !lacking) {
-            code = static_cast<qint16>((static_cast<unsigned char>(bytes[0]) << 8) |
-                                       static_cast<unsigned char>(bytes[1]));
-        }
-        if (code < 32 || (code >= 127 && code <= 159) || code == 63) {
+        if (isRefused(c)) {
             return true;
         }
-#else
-        const ushort code = c.unicode();
-        if (code < 32 || (code >= 127 && code <= 159)) {
-            return true;
-        }
-#endif
     }
     return false;
 }

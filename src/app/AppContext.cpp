@@ -1,6 +1,7 @@
 #include "app/AppContext.h"
 
 #include "app/SettingsStore.h"
+#include "convert/ConverterProcess.h"
 #include "platform/QtDialogs.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,13 @@ AppContext productionContext() {
     context.settings = &settings;
     context.dialogs = &dialogs;
     context.desktop = &desktop;
-    context.endProgram = [] { std::_Exit(0); };
+    context.endProgram = endProgramNow;
     return context;
+}
+
+void endProgramNow() {
+    // A converter still running is stopped with its helpers, and its unfinished output and
+    // temporary folder are removed; everything else is already on disk.
+    ConverterProcess::stopAll(500);
+    std::_Exit(0);
 }

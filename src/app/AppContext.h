@@ -30,3 +30,6 @@ struct AppContext {
 
 // The production values: the executable's folder, the user's store, Qt's dialogs.
 AppContext productionContext();
+
+// Ends the program at once: stops running converters, then exits.
+[[noreturn]] void endProgramNow();

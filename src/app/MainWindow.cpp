@@ -5,6 +5,7 @@
 #include "app/ProgressBar.h"
 #include "app/SettingsStore.h"
 #include "app/StartUp.h"
+#include "convert/ConversionRun.h"
 #include "convert/OutputOptions.h"
 #include "filelist/AddFilesCommand.h"
 #include "filelist/FileListModel.h"
@@ -163,6 +164,13 @@ void MainWindow::buildControls() {
             [this](const QPoint& at) { reorder->ListView1_MouseMove(at); });
     connect(ListView1, &FileListView::mouseUp, this, [this] { reorder->ListView1_MouseUp(); });
     connect(PushButton6, &QPushButton::clicked, this, &MainWindow::PushButton6_Click);
+    conversionRun = std::make_unique<ConversionRun>(ConversionRunUi{
+        *context_.dialogs, this, *list, *ProgressBar1, context_.programFolder,
+        [this] { return applicationTitle_; }, [this] { return Option1->isChecked(); },
+        [this] { return Option2->isChecked(); }, [this] { return Text1->text(); },
+        [this](int value) { setMousePointer(value); }, [] { processPendingEvents(); }});
+    connect(PushButton2, &QPushButton::clicked, this,
+            [this] { conversionRun->PushButton2_Click(); });
     connect(PushButton1, &QPushButton::clicked, this,
             [this] { PushButton1_Click(*context_.dialogs, this, applicationTitle_, *list); });
 }

@@ -12,6 +12,7 @@ class FileListView;
 class OutputOptions;
 class ProgressBar;
 class RowReorder;
+class ConversionRun;
 class QFrame;
 class QGroupBox;
 class QLineEdit;
@@ -67,8 +68,7 @@ public:
     OutputOptions* outputOptions = nullptr;
     std::unique_ptr<RowReorder> reorder;
 
-    // Conversion run flag.
-    bool IsBusy = false;
+    std::unique_ptr<ConversionRun> conversionRun;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,9 +2,12 @@
 
 #include "platform/WindowsMapping.h"
 
+#include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QUrl>
 
 FileListView::FileListView(QWidget* parent) : QTreeView(parent) {
     setRootIsDecorated(false);
@@ -22,6 +25,8 @@ FileListView::FileListView(QWidget* parent) : QTreeView(parent) {
     header()->setSectionResizeMode(QHeaderView::Interactive);
     // Rows are reordered by the window's own handlers; the list starts no drag of its own.
     setDragEnabled(false);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     viewport()->setMouseTracking(true);
 }
 
@@ -77,4 +82,43 @@ void FileListView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTreeView::keyPressEvent(event);
+}
+
+bool FileListView::offersLocalFiles(const QMimeData* data) {
+    if (!data || !data->hasUrls()) {
+        return false;
+    }
+    const QList<QUrl> urls = data->urls();
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+void FileListView::dragEnterEvent(QDragEnterEvent* event) {
+    if (offersLocalFiles(event->mimeData())) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void FileListView::dragMoveEvent(QDragMoveEvent* event) {
+    if (offersLocalFiles(event->mimeData())) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void FileListView::dropEvent(QDropEvent* event) {
+    if (!offersLocalFiles(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) {
+            paths << QDir::toNativeSeparators(url.toLocalFile());
+        }
+    }
+    emit pathsDropped(paths);
 }

@@ -13,6 +13,9 @@ public:
     int selectedPosition() const;
     void selectPosition(int position);
 
+    // True when the drag carries at least one local file or folder.
+    static bool offersLocalFiles(const QMimeData* data);
+
 Q_SIGNALS:
     void doubleClickedAnywhere();
     void keyDown(int keyCode, Qt::KeyboardModifiers modifiers);
@@ -20,6 +23,8 @@ Q_SIGNALS:
     void itemClicked();
     void mouseMoved(const QPoint& position);
     void mouseUp();
+    // Local paths of a drop, in the order the drag source gave them.
+    void pathsDropped(const QStringList& paths);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -27,4 +32,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 };

@@ -9,11 +9,15 @@
 #include <QMouseEvent>
 #include <QUrl>
 
-FileListView::FileListView(QWidget* parent) : QTreeView(parent) {
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setUniformRowHeights(true);
-    setAllColumnsShowFocus(true);
+FileListView::FileListView(QWidget* parent) : QTableView(parent) {
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    header()->setHighlightSections(false);
+    header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -31,7 +35,7 @@ FileListView::FileListView(QWidget* parent) : QTreeView(parent) {
 }
 
 void FileListView::mousePressEvent(QMouseEvent* event) {
-    QTreeView::mousePressEvent(event);
+    QTableView::mousePressEvent(event);
     emit mouseDown();
     if (indexAt(event->position().toPoint()).isValid()) {
         emit itemClicked();
@@ -41,7 +45,7 @@ void FileListView::mousePressEvent(QMouseEvent* event) {
 void FileListView::mouseMoveEvent(QMouseEvent* event) {
     // No rubber-band or drag selection: a held button drags the row's text instead.
     if (event->buttons() == Qt::NoButton) {
-        QTreeView::mouseMoveEvent(event);
+        QTableView::mouseMoveEvent(event);
     } else {
         event->accept();
     }
@@ -49,7 +53,7 @@ void FileListView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void FileListView::mouseReleaseEvent(QMouseEvent* event) {
-    QTreeView::mouseReleaseEvent(event);
+    QTableView::mouseReleaseEvent(event);
     emit mouseUp();
 }
 
@@ -81,7 +85,7 @@ void FileListView::keyPressEvent(QKeyEvent* event) {
         emit keyDown(kDeleteKeyCode, event->modifiers());
         return;
     }
-    QTreeView::keyPressEvent(event);
+    QTableView::keyPressEvent(event);
 }
 
 bool FileListView::offersLocalFiles(const QMimeData* data) {

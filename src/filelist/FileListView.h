@@ -1,16 +1,21 @@
 #pragma once
 
-#include <QTreeView>
+#include <QHeaderView>
+#include <QTableView>
 
-// The one-column report list of source files. It reports the mouse and key events that the
-// window's handlers act on and leaves everything else to QTreeView.
-class FileListView : public QTreeView {
+// The one-column report list of source files: a header whose divider can be dragged, and
+// sideways scrolling for long paths. A table view keeps no per-row layout, so it stays fast
+// with hundreds of thousands of rows. It reports the mouse, key and drop events that the
+// window's handlers act on and leaves everything else to the view.
+class FileListView : public QTableView {
     Q_OBJECT
 public:
     explicit FileListView(QWidget* parent = nullptr);
 
     // 1-based position of the selected row, 0 when none.
     int selectedPosition() const;
+    QHeaderView* header() const { return horizontalHeader(); }
+    int rowHeight() const { return verticalHeader()->defaultSectionSize(); }
     void selectPosition(int position);
 
     // True when the drag carries at least one local file or folder.

@@ -56,7 +56,7 @@ void RowReorder::ListView1_MouseMove(const QPoint& position) {
 
 void RowReorder::scrollNearEdge(const QPoint& position, int hoverRow) {
     // Within about one row of the list's top or bottom edge, bring the next row into view.
-    const int band = qMax(view_.sizeHintForRow(0), 8);
+    const int band = qMax(view_.rowHeight(), 8);
     if (position.y() < band) {
         if (hoverRow > 1) {
             view_.scrollTo(list_.index(hoverRow - 2, 0));

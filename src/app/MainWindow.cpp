@@ -8,11 +8,15 @@
 #include "convert/ConversionRun.h"
 #include "convert/OutputOptions.h"
 #include "filelist/AddFilesCommand.h"
+#include "filelist/AddFolderCommand.h"
 #include "filelist/FileListModel.h"
 #include "filelist/FileListView.h"
+#include "filelist/FolderScan.h"
 #include "filelist/RowReorder.h"
 #include "platform/Dialogs.h"
+#include "platform/FileSystem.h"
 #include "platform/WindowsMapping.h"
+#include "samples/SampleFiles.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -169,6 +173,9 @@ void MainWindow::buildControls() {
         [this] { return applicationTitle_; }, [this] { return Option1->isChecked(); },
         [this] { return Option2->isChecked(); }, [this] { return Text1->text(); },
         [this](int value) { setMousePointer(value); }, [] { processPendingEvents(); }});
+    connect(PushButton4, &QPushButton::clicked, this, &MainWindow::PushButton4_Click);
+    connect(PushButton7, &QPushButton::clicked, this, &MainWindow::PushButton7_Click);
+    connect(ListView1, &FileListView::pathsDropped, this, &MainWindow::ListView1_OLEDragDrop);
     connect(PushButton2, &QPushButton::clicked, this,
             [this] { conversionRun->PushButton2_Click(); });
     connect(PushButton1, &QPushButton::clicked, this,
@@ -224,8 +231,7 @@ void MainWindow::Form_Load() {
         });
     }
     proc.step(106, [&] { OpenHomePageByChance(); });
-    recordSamples(108);
-    recordSamples(128);
+    RecordSamplesAtStartup(sampleRecord(), proc);
     proc.step(130, [&] {
         setWindowTitle(productName());
         setWindowIcon(drawApplicationIcon());
@@ -254,8 +260,58 @@ void MainWindow::Form_Load() {
     }
 }
 
-void MainWindow::recordSamples(int line) {
-    Q_UNUSED(line);
+FileSystem& MainWindow::fileSystem() const {
+    return context_.fileSystem ? *context_.fileSystem : FileSystem::native();
+}
+
+ScanContext MainWindow::scanContext() {
+    return ScanContext{fileSystem(), *context_.dialogs, this,
+                       [this](const QString& path) { list->AddFileRow(path); },
+                       [] { processPendingEvents(); }};
+}
+
+SampleRecord MainWindow::sampleRecord() {
+    return SampleRecord{fileSystem(), *context_.settings, context_.programFolder,
+                        [] { processPendingEvents(); }};
+}
+
+void MainWindow::PushButton4_Click() {
+    AddFolderUi ui{*context_.dialogs,
+                   *context_.settings,
+                   this,
+                   applicationTitle_,
+                   [this](int value) { setMousePointer(value); },
+                   scanContext(),
+                   rememberedFolder_};
+    ::PushButton4_Click(ui);
+    rememberedFolder_ = ui.rememberedFolder;
+}
+
+void MainWindow::PushButton7_Click() {
+    const SampleUi ui{sampleRecord(), *context_.dialogs, *context_.desktop, this,
+                      applicationTitle_};
+    ::PushButton7_Click(ui, *list);
+}
+
+void MainWindow::ListView1_OLEDragDrop(const QStringList& paths) {
+    // A dropped folder is scanned like "Add All PDF File(s) In Folder" with every file type;
+    // anything else is added as it was dropped. Paths that vanished before the drop are
+    // skipped. Failures outside the scan's own handling are reported like the scan's.
+    ReportingProcedure proc(
+        *context_.dialogs, this,
+        QStringLiteral("in Quillary2021/08/31.AddFolder.GetSubDirectories2016 "));
+    const ScanContext scan = scanContext();
+    for (const QString& path : paths) {
+        const int attributes = fileSystem().attributes(path);
+        if (attributes < 0) {
+            continue;
+        }
+        if (fileSystem().isFolder(path) && (attributes & FileAttribute::Folder)) {
+            AddFolderTreeFiles(path, QStringLiteral("*.*"), scan, proc);
+        } else {
+            list->AddFileRow(path);
+        }
+    }
 }
 
 void MainWindow::ApplySkin() {

@@ -46,6 +46,10 @@ public:
     void ListView1_DblClick();
     void ListView1_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
     void PushButton6_Click();
+    void PushButton4_Click();
+    void PushButton7_Click();
+    // Files and folders dropped on the list, in the order the drag source gave them.
+    void ListView1_OLEDragDrop(const QStringList& paths);
 
     // Lets pending window events run (long work calls this between steps).
     static void processPendingEvents();
@@ -79,11 +83,14 @@ private:
     void ApplySkin();
     void OpenHomePageByChance();
     void SetApplicationTitle();
-    void recordSamples(int line);
+    FileSystem& fileSystem() const;
+    struct ScanContext scanContext();
+    struct SampleRecord sampleRecord();
 
     AppContext context_;
     int pointer_ = 0;
     QCursor customPointer_;
     bool hasCustomPointer_ = false;
     QString applicationTitle_;
+    QString rememberedFolder_;  // the folder last chosen for "Add All PDF File(s) In Folder"
 };

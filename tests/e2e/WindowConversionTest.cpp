@@ -1,0 +1,138 @@
+#include "convert/OutputOptions.h"
+#include "filelist/FileListModel.h"
+#include "pdfgen/PdfWriter.h"
+#include "support/WindowFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Pages of a DjVu file as djvudump sees them; -1 when it is no DjVu file.
+int djvuPages(const QString& path) {
+    QProcess dump;
+    dump.start(QStringLiteral("djvudump"), {path});
+    if (!dump.waitForFinished(30000) || dump.exitCode() != 0) {
+        return -1;
+    }
+    const QString text = QString::fromUtf8(dump.readAllStandardOutput());
+    return static_cast<int>(text.count(QStringLiteral("FORM:DJVU")));
+}
+
+// Real PDFs converted by the real pdf2djvu through the real window.
+class WindowConversion : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QStandardPaths::findExecutable("pdf2djvu").isEmpty() ||
+            QStandardPaths::findExecutable("djvudump").isEmpty()) {
+            GTEST_SKIP() << "pdf2djvu and djvudump are needed";
+        }
+        w = &f.start();
+        docs = f.workDir.path() + "/docs";
+        out = f.workDir.path() + "/out";
+        QDir().mkpath(docs);
+        QDir().mkpath(out);
+    }
+    QString pdf(const QString& name, int pages) {
+        const QString path = docs + "/" + name;
+        pdfgen::Document doc = pdfgen::simpleDocument(pages, QStringLiteral("Test"));
+        if (pages > 1) {
+            doc.pages[1].image = true;
+        }
+        EXPECT_TRUE(pdfgen::writePdf(path, doc));
+        return path;
+    }
+    void run() {
+        f.dialogs.messages.clear();
+        w->PushButton2->click();
+    }
+
+    WindowFixture f;
+    MainWindow* w = nullptr;
+    QString docs;
+    QString out;
+};
+
+const struct {
+    const char* name;
+    const char* result;
+    int pages;
+} kDocuments[] = {
+    {"one page.pdf", "one page.djvu", 1},
+    {"several.pages.pdf", "several.pages.djvu", 4},
+    {"it's a \"quoted\" name.pdf", "it's a \"quoted\" name.djvu", 2},
+    {"Документ 文書.pdf", "Документ 文書.djvu", 3},
+    {"-h.pdf", "-h.djvu", 1},
+};
+
+TEST_F(WindowConversion, EveryDocumentBecomesADjvuWithAllItsPages) {
+    for (const auto& d : kDocuments) {
+        w->list->AddFileRow(pdf(QString::fromUtf8(d.name), d.pages));
+    }
+    w->outputOptions->setOptionValue(w->Option1, true);
+    w->Text1->setText(out);  // without a trailing separator
+    run();
+    EXPECT_EQ(f.dialogs.messageTexts(), QStringList({"Done."}));
+    for (const auto& d : kDocuments) {
+        EXPECT_EQ(djvuPages(out + "/" + QString::fromUtf8(d.result)), d.pages) << d.result;
+    }
+
+    w->outputOptions->setOptionValue(w->Option2, true);
+    run();
+    EXPECT_EQ(f.dialogs.messageTexts(), QStringList({"Done."}));
+    for (const auto& d : kDocuments) {
+        EXPECT_EQ(djvuPages(docs + "/" + QString::fromUtf8(d.result)), d.pages) << d.result;
+    }
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), std::size(kDocuments));
+}
+
+TEST_F(WindowConversion, BrokenInputsAreReportedAndGoodOnesConverted) {
+    const QString good = pdf("good.pdf", 2);
+    const QString broken = docs + "/broken.pdf";
+    QFile b(broken);
+    ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+    b.write("%PDF-1.4\nthis is not really a PDF\n");
+    b.close();
+    const QString notes = docs + "/notes.txt";
+    QFile n(notes);
+    ASSERT_TRUE(n.open(QIODevice::WriteOnly));
+    n.write("plain text\n");
+    n.close();
+    const QString missing = docs + "/missing.pdf";
+    for (const QString& p : {broken, good, notes, missing}) {
+        w->list->AddFileRow(p);
+    }
+    w->outputOptions->setOptionValue(w->Option1, true);
+    w->Text1->setText(out + "/");
+    run();
+
+    ASSERT_EQ(f.dialogs.messages.size(), 1u);
+    const QString report = f.dialogs.messages[0].text;
+    EXPECT_TRUE(report.startsWith("3 of 4 files could not be converted")) << report.toStdString();
+    for (const QString& p : {broken, notes, missing}) {
+        EXPECT_TRUE(report.contains(p)) << p.toStdString();
+    }
+    EXPECT_EQ(djvuPages(out + "/good.djvu"), 2);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList({"good.djvu"}));
+}
+
+TEST_F(WindowConversion, RefusalsBeforeConverting) {
+    run();
+    EXPECT_EQ(f.dialogs.messageTexts(), QStringList({"No files added."}));
+    w->list->AddFileRow(pdf("a.pdf", 1));
+    w->outputOptions->setOptionValue(w->Option1, true);
+    w->Text1->setText(out + "/not here/");
+    run();
+    EXPECT_EQ(f.dialogs.messageTexts(),
+              QStringList({"Folder does not exist. Please select another folder."}));
+    EXPECT_TRUE(QDir(out).isEmpty());
+}
+
+}  // namespace

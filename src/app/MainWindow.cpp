@@ -127,6 +127,7 @@ void MainWindow::buildControls() {
     for (QWidget* w : {static_cast<QWidget*>(Frame1), static_cast<QWidget*>(Frame4),
                        static_cast<QWidget*>(Option1), static_cast<QWidget*>(Option2)}) {
         w->setAutoFillBackground(true);
+        w->setBackgroundRole(QPalette::Window);  // buttons would fill with the button colour
         w->setPalette(white);
     }
 

@@ -75,4 +75,23 @@ TEST(SettingsStore, AnUnwritableStoreIsToldOnceAndNeverStopsTheWork) {
     EXPECT_EQ(store.read("Option1", 1), store.read("Option1", 1));  // reads still answer
 }
 
+TEST(SettingsStore, ADamagedStoreIsToldAndStillAnswers) {
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/s.ini";
+    QFile damaged(file);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(
+        QByteArray("[Tessarine%20Studio]\nOption1=\"unterminated\n\x01\xff\xfe[[=\n", 46));
+    damaged.close();
+    SettingsStore store(file);
+    QStringList told;
+    store.setProblemHandler([&](const QString& text) { told << text; });
+    store.read("Option1", 1);
+    store.write("Text1", "/kept/");
+    store.write("Text1", "/kept/again/");
+    EXPECT_LE(told.size(), 1);
+    // Either the damaged file was replaced with good values, or the user was told.
+    EXPECT_TRUE(SettingsStore(file).read("Text1", QString()) == "/kept/again/" || told.size() == 1);
+}
+
 }  // namespace

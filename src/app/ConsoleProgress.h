@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+
+#include <cstdio>
+#include <optional>
+
+class BatchRunner;
+class QTimer;
+
+// "0:07", "12:05", "1:02:03" for a duration in milliseconds (whole seconds, rounded down).
+QString durationText(qint64 ms);
+
+// The time still needed when `ended` of `total` files took `elapsedMs`; nothing before the
+// first file has ended.
+std::optional<qint64> remainingEstimate(qint64 elapsedMs, int ended, int total);
+
+// The one updating status line: "[3/45] 0:12 elapsed, about 0:30 left: name.pdf", cut to
+// `width` characters (the file name is shortened first, from the left).
+QString statusLine(int ended, int total, qint64 elapsedMs, const QString& currentName, int width);
+
+// Shows a command-line run on the error output. On a terminal one status line is rewritten
+// in place (and refreshed every second); failures are printed above it as they happen.
+// Elsewhere (a log file, a pipe) one line is written per ended file.
+class ConsoleProgress : public QObject {
+    Q_OBJECT
+public:
+    ConsoleProgress(const BatchRunner& runner, std::FILE* out, bool terminal,
+                    QObject* parent = nullptr);
+
+    // Clears the status line; call before printing anything else.
+    void clearLine();
+    // What was done and what was not, for the end of the run.
+    QString summary() const;
+    qint64 elapsed() const { return clock_.elapsed(); }
+
+private:
+    void onFileStarted(int index);
+    void onFileEnded(int index);
+    void redraw();
+    void write(const QString& text);
+    int terminalWidth() const;
+
+    const BatchRunner& runner_;
+    std::FILE* out_;
+    bool terminal_;
+    QElapsedTimer clock_;
+    QTimer* refresh_ = nullptr;
+    int current_ = -1;  // the file named in the status line
+    bool lineShown_ = false;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+// Turns Ctrl-C (SIGINT) and SIGTERM into a Qt signal delivered by the event loop. The
+// handler itself only notes the signal and writes its number into a pipe, which is all
+// that is safe inside a signal handler; the event loop reads the pipe and emits
+// stopRequested(). One watcher at a time; its destruction restores the earlier handlers.
+class StopSignals : public QObject {
+    Q_OBJECT
+public:
+    explicit StopSignals(QObject* parent = nullptr);
+    ~StopSignals() override;
+
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    // The first stop signal received so far (also before the event loop has seen it); 0
+    // when none.
+    static int received();
+
+signals:
+    void stopRequested(int signalNumber);
+
+private:
+    void readPipe();
+
+    QSocketNotifier* notifier_ = nullptr;
+};

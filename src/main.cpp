@@ -1,12 +1,50 @@
 #include "app/AppContext.h"
 #include "app/AppIcon.h"
+#include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "app/SettingsStore.h"
 #include "platform/Dialogs.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
+
+namespace {
+
+QStringList argumentList(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    return arguments;
+}
+
+// Ends the program once the window has been painted for the first time (for measuring the
+// start-up).
+class QuitAfterFirstPaint : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return false;
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    // The command-line mode is decided before any application object exists: it must run
+    // where no window system is available.
+    const QStringList arguments = argumentList(argc, argv);
+    if (wantsCommandLineMode(arguments)) {
+        return runCommandLine(argc, argv);
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessarine Studio"));
     QApplication::setOrganizationName(QStringLiteral("Orvandel"));
@@ -19,6 +57,10 @@ int main(int argc, char** argv) {
         context.dialogs->messageBox(&window, problem, window.applicationTitle(), MessageButtons::Ok,
                                     MessageIcon::Warning);
     });
+    QuitAfterFirstPaint quitter;
+    if (hasOption(arguments, QStringLiteral("--quit-after-show"))) {
+        window.installEventFilter(&quitter);
+    }
     window.Form_Load();
     window.showCentred();
     return app.exec();

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The program's command line. Without --convert (nor --help or --version) the window opens;
+// with it, the files are converted without any window:
+//
+//     tessarine-studio --convert (--output-dir DIR | --beside-source) [--extension EXT]
+//                      [--jobs N] PATH...
+
+// Exit statuses of the command-line mode.
+namespace ExitStatus {
+constexpr int Converted = 0;      // every file was converted
+constexpr int SomeFailed = 1;     // at least one file failed; each is named with its reason
+constexpr int Usage = 2;          // a usage error, or nothing could be started
+constexpr int Interrupted = 128;  // plus the signal number (130 for Ctrl-C)
+}  // namespace ExitStatus
+
+// The options of a conversion from the command line.
+struct ConvertRequest {
+    QStringList paths;     // files taken as they are, folders scanned
+    QString outputFolder;  // empty with besideSource
+    bool besideSource = false;
+    QString extension = QStringLiteral("pdf");
+    int jobs = 1;
+    QString programFolder;  // where the shipped converter is looked for
+};
+
+// The command line read, or why it cannot be used.
+struct ParsedCommandLine {
+    enum class Action { Window, Convert, Help, Version, Error } action = Action::Window;
+    ConvertRequest request;
+    QString error;     // for Error
+    QString helpText;  // for Help
+};
+
+// True when the arguments (argv[1] on) ask for the command-line mode, which must run
+// without a window system; decided before any application object exists.
+bool wantsCommandLineMode(const QStringList& arguments);
+
+// True when the option (such as "--quit-after-show") is among the arguments, before a "--".
+bool hasOption(const QStringList& arguments, const QString& option);
+
+// Reads the arguments (argv[0] first). defaultJobs and defaultProgramFolder fill what the
+// command line leaves open.
+ParsedCommandLine parseCommandLine(const QStringList& arguments, int defaultJobs,
+                                   const QString& defaultProgramFolder);
+
+// The command-line mode: creates its own QCoreApplication (never a widget), converts, and
+// returns the exit status.
+int runCommandLine(int argc, char** argv);

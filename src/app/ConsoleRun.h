@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class Dialogs;
+struct ConvertRequest;
+
+// The source files that command-line paths stand for, in order: a file as it is named, a
+// folder by the folder-tree scan of "Add All PDF File(s) In Folder" with the pattern
+// "*." + extension. Failures of the scan are reported through `dialogs`.
+QStringList collectSources(const QStringList& paths, const QString& extension, Dialogs& dialogs);
+
+// Converts what the request names, showing progress and a summary on the error output,
+// and stops cleanly on Ctrl-C or SIGTERM. Needs a QCoreApplication; creates no widget.
+// Returns the exit status (see ExitStatus).
+int runConversion(const ConvertRequest& request);

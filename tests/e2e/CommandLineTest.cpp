@@ -1,0 +1,363 @@
+// The command-line mode, run as the built program without any window system: no
+// QT_QPA_PLATFORM and an empty DISPLAY, so that any widget or GUI application would fail.
+
+#include "support/FileTree.h"
+#include "support/QtPrinters.h"
+
+#include "pdfgen/PdfWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    bool crashed = false;
+    QString out;
+    QString err;
+};
+
+QProcessEnvironment headlessEnvironment() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("DISPLAY"), QString());
+    return env;
+}
+
+void startProgram(QProcess& process, const QStringList& arguments,
+                  const QProcessEnvironment& env = headlessEnvironment()) {
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(TESSARINE_EXECUTABLE), arguments);
+}
+
+Outcome finish(QProcess& process) {
+    Outcome outcome;
+    if (!process.waitForFinished(90000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    outcome.crashed = process.exitStatus() == QProcess::CrashExit;
+    outcome.exitCode = process.exitCode();
+    outcome.out = QString::fromUtf8(process.readAllStandardOutput());
+    outcome.err = QString::fromUtf8(process.readAllStandardError());
+    return outcome;
+}
+
+Outcome run(const QStringList& arguments, const QProcessEnvironment& env = headlessEnvironment()) {
+    QProcess process;
+    startProgram(process, arguments, env);
+    return finish(process);
+}
+
+void writeDocument(const QString& path, int pages) {
+    QDir().mkpath(QFileInfo(path).path());
+    QString error;
+    ASSERT_TRUE(
+        pdfgen::writePdf(path, pdfgen::simpleDocument(pages, QFileInfo(path).baseName()), &error))
+        << error.toStdString();
+}
+
+// The page count that djvudump reports for a DjVu file; -1 when it is not one.
+int djvuPageCount(const QString& path) {
+    QProcess dump;
+    dump.start(QStringLiteral("djvudump"), {path});
+    dump.waitForFinished(30000);
+    const QString text = QString::fromUtf8(dump.readAllStandardOutput());
+    const auto match = QRegularExpression(QStringLiteral("(\\d+) pages\\)")).match(text);
+    if (match.hasMatch()) {
+        return match.captured(1).toInt();
+    }
+    return text.contains(QStringLiteral("FORM:DJVU")) ? 1 : -1;
+}
+
+QByteArray head(const QString& path, int size) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(size) : QByteArray();
+}
+
+// Every file of the folder (hidden ones too), by name, with its page count.
+QMap<QString, int> pageCounts(const QString& folder) {
+    QMap<QString, int> counts;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+        counts[name] = djvuPageCount(QDir(folder).filePath(name));
+    }
+    return counts;
+}
+
+bool hasPdf2djvu() {
+    return !QStandardPaths::findExecutable(QStringLiteral("pdf2djvu")).isEmpty() &&
+           !QStandardPaths::findExecutable(QStringLiteral("djvudump")).isEmpty();
+}
+
+// A stand-in converter in a program folder of its own (pdf2djvu/pdf2djvu), handed to the
+// program with its hidden --program-folder option. It gets "-o", the output, "--" and the
+// source: quick sources get a small DjVu file at once; sources named "slow..." note their
+// process ids and a start mark, then wait for a minute in a helper process.
+class FakeProgramFolder {
+public:
+    FakeProgramFolder() {
+        const QString folder = dir.path() + QStringLiteral("/pdf2djvu");
+        QDir().mkpath(folder);
+        const QString script = folder + QStringLiteral("/pdf2djvu");
+        QFile file(script);
+        file.open(QIODevice::WriteOnly);
+        file.write(
+            "#!/bin/sh\n"
+            "HERE=\"$(dirname \"$0\")\"\n"
+            "case \"$(basename \"$4\")\" in\n"
+            "  slow*) echo $$ >> \"$HERE/pids\"\n"
+            "         sleep 60 & echo $! >> \"$HERE/pids\"\n"
+            "         touch \"$HERE/started-$(basename \"$4\")\"\n"
+            "         wait ;;\n"
+            "esac\n"
+            "printf 'AT&TFORM\\000\\000\\000\\004DJVU' > \"$2\"\n");
+        file.close();
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QString path() const { return dir.path(); }
+    bool hasStarted(const QString& sourceName) const {
+        return QFileInfo::exists(dir.path() + QStringLiteral("/pdf2djvu/started-") + sourceName);
+    }
+    QList<qint64> processIds() const {
+        QFile file(dir.path() + QStringLiteral("/pdf2djvu/pids"));
+        QList<qint64> ids;
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : file.readAll().split('\n')) {
+                if (!line.trimmed().isEmpty()) {
+                    ids << line.trimmed().toLongLong();
+                }
+            }
+        }
+        return ids;
+    }
+
+    QTemporaryDir dir;
+};
+
+// True while the process exists and is not a zombie waiting to be reaped.
+bool isAlive(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close >= 0 && text.mid(close + 2, 1) != "Z";
+}
+
+QStringList partFiles(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
+}
+
+}  // namespace
+
+TEST(CommandLine, VersionAndHelpNeedNoWindowSystem) {
+    const Outcome version = run({QStringLiteral("--version")});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.trimmed(), QStringLiteral("Tessarine Studio 7.00"));
+
+    const Outcome help = run({QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* option :
+         {"--convert", "--output-dir", "--beside-source", "--extension", "--jobs"}) {
+        EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
+    }
+    EXPECT_FALSE(help.out.contains(QStringLiteral("--program-folder")));
+    EXPECT_FALSE(help.out.contains(QStringLiteral("--quit-after-show")));
+}
+
+TEST(CommandLine, UsageErrorsAndRunsThatCannotStartExitWithTwo) {
+    FileTree tree;
+    const QString pdf = tree.file(QStringLiteral("in/a.pdf"), "%PDF-1.4");
+    const QString noPdfs = tree.file(QStringLiteral("empty/notes.txt"), "x");
+    const QString out = tree.folder(QStringLiteral("out"));
+    const QString missing = tree.path(QStringLiteral("no such folder"));
+    QTemporaryDir emptyProgramFolder;
+    QProcessEnvironment noConverterOnPath = headlessEnvironment();
+    noConverterOnPath.insert(QStringLiteral("PATH"), emptyProgramFolder.path());
+
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        QString expectedText;
+        QProcessEnvironment env = headlessEnvironment();
+    };
+    const QList<Case> cases = {
+        {"unknown option", {"--convert", "--bogus", "--output-dir", out, pdf}, "bogus"},
+        {"no output choice", {"--convert", pdf}, "--output-dir"},
+        {"both output choices",
+         {"--convert", "--output-dir", out, "--beside-source", pdf},
+         "--beside-source"},
+        {"jobs zero", {"--convert", "--jobs", "0", "--output-dir", out, pdf}, "--jobs"},
+        {"jobs not a number", {"--convert", "--jobs", "two", "--output-dir", out, pdf}, "two"},
+        {"no paths", {"--convert", "--output-dir", out}, "No files"},
+        {"missing output folder", {"--convert", "--output-dir", missing, pdf}, missing},
+        {"folder without matches",
+         {"--convert", "--output-dir", out, QFileInfo(noPdfs).path()},
+         "No files to convert"},
+        {"missing converter",
+         {"--convert", "--program-folder", emptyProgramFolder.path(), "--output-dir", out, pdf},
+         "pdf2djvu was not found",
+         noConverterOnPath},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = run(c.arguments, c.env);
+        EXPECT_FALSE(outcome.crashed) << c.name;
+        EXPECT_EQ(outcome.exitCode, 2) << c.name << "\n" << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.err.contains(c.expectedText)) << c.name << "\n"
+                                                          << outcome.err.toStdString();
+        EXPECT_TRUE(QDir(out).isEmpty()) << c.name;
+    }
+}
+
+TEST(CommandLine, OneOrTwoJobsGiveTheSameDjvuFiles) {
+    if (!hasPdf2djvu()) {
+        GTEST_SKIP() << "pdf2djvu or djvudump is not installed";
+    }
+    FileTree tree;
+    // Two sources named alike: the first in scan order (the folder before its sub-folder)
+    // keeps the name, the second gets "(2)".
+    writeDocument(tree.path(QStringLiteral("docs/report.pdf")), 1);
+    writeDocument(tree.path(QStringLiteral("docs/older/report.pdf")), 3);
+    writeDocument(tree.path(QStringLiteral("docs/older/letter.pdf")), 2);
+    tree.file(QStringLiteral("docs/notes.txt"), "not a PDF");
+    writeDocument(tree.path(QStringLiteral("loose/single file.pdf")), 4);
+    const QString docs = tree.path(QStringLiteral("docs"));
+    const QString loose = tree.path(QStringLiteral("loose/single file.pdf"));
+
+    const QMap<QString, int> expected = {
+        {"report.djvu", 1}, {"report (2).djvu", 3}, {"letter.djvu", 2}, {"single file.djvu", 4}};
+    for (const char* jobs : {"1", "2"}) {
+        const QString out = tree.folder(QStringLiteral("out-") + jobs);
+        const Outcome outcome =
+            run({"--convert", "--jobs", jobs, "--output-dir", out, docs + u'/', loose});
+        EXPECT_EQ(outcome.exitCode, 0) << jobs << "\n" << outcome.err.toStdString();
+        EXPECT_EQ(pageCounts(out), expected) << "jobs " << jobs;
+        for (const QString& name : expected.keys()) {
+            EXPECT_EQ(head(QDir(out).filePath(name), 8), QByteArray("AT&TFORM")) << name.toStdString();
+        }
+        EXPECT_TRUE(outcome.err.contains(QStringLiteral("Converted 4 of 4 files"))) << jobs;
+    }
+}
+
+TEST(CommandLine, BesideSourceScansForTheGivenExtension) {
+    if (!hasPdf2djvu()) {
+        GTEST_SKIP() << "pdf2djvu or djvudump is not installed";
+    }
+    FileTree tree;
+    writeDocument(tree.path(QStringLiteral("a/first.dat")), 2);
+    writeDocument(tree.path(QStringLiteral("a/b/second.dat")), 1);
+    writeDocument(tree.path(QStringLiteral("a/skipped.pdf")), 1);
+
+    const Outcome outcome =
+        run({"--convert", "--beside-source", "--extension", ".dat", tree.path("a")});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    EXPECT_EQ(djvuPageCount(tree.path(QStringLiteral("a/first.djvu"))), 2);
+    EXPECT_EQ(djvuPageCount(tree.path(QStringLiteral("a/b/second.djvu"))), 1);
+    EXPECT_FALSE(QFileInfo::exists(tree.path(QStringLiteral("a/skipped.djvu"))));
+}
+
+TEST(CommandLine, FailedFilesAreNamedWithTheirReasonAndTheRestIsConverted) {
+    if (!hasPdf2djvu()) {
+        GTEST_SKIP() << "pdf2djvu or djvudump is not installed";
+    }
+    FileTree tree;
+    writeDocument(tree.path(QStringLiteral("in/good one.pdf")), 1);
+    const QString corrupt = tree.file(QStringLiteral("in/corrupt.pdf"), "%PDF-1.4\ngarbage\n");
+    writeDocument(tree.path(QStringLiteral("in/good two.pdf")), 2);
+    // A source that is its own output: refused before the converter runs.
+    const QString djvuSource = tree.file(QStringLiteral("in/already.djvu"), "AT&TFORM");
+
+    for (const char* jobs : {"1", "2"}) {
+        const QString out = tree.folder(QStringLiteral("out-") + jobs);
+        const Outcome outcome =
+            run({"--convert", "--jobs", jobs, "--output-dir", out, tree.path("in")});
+        EXPECT_EQ(outcome.exitCode, 1) << outcome.err.toStdString();
+        const QString failedLine =
+            outcome.err.section(QStringLiteral("Not converted:\n"), 1).trimmed();
+        EXPECT_TRUE(failedLine.startsWith(corrupt + QStringLiteral(": "))) << failedLine.toStdString();
+        EXPECT_FALSE(failedLine.contains(u'\n')) << "only the corrupt file failed";
+        EXPECT_EQ(pageCounts(out),
+                  (QMap<QString, int>{{"good one.djvu", 1}, {"good two.djvu", 2}}));
+    }
+
+    const Outcome same = run({"--convert", "--beside-source", djvuSource});
+    EXPECT_EQ(same.exitCode, 1);
+    EXPECT_TRUE(same.err.contains(djvuSource + QStringLiteral(": the result would replace")))
+        << same.err.toStdString();
+    EXPECT_EQ(head(djvuSource, 16), QByteArray("AT&TFORM"));
+}
+
+TEST(CommandLine, StopSignalEndsConvertersAndKeepsEarlierResults) {
+    struct Case {
+        int signal;
+        const char* jobs;
+        QStringList slow;  // the sources that are running when the signal comes
+    };
+    const QList<Case> cases = {
+        {SIGINT, "1", {"slow.pdf"}},
+        {SIGTERM, "2", {"slow.pdf", "slower.pdf"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.signal);
+        FakeProgramFolder program;
+        FileTree tree;
+        QStringList sources;
+        for (const QString& name : QStringList{"a.pdf", "b.pdf"} + c.slow + QStringList{"d.pdf"}) {
+            sources << tree.file(QStringLiteral("in/") + name, "%PDF");
+        }
+        const QString out = tree.folder(QStringLiteral("out"));
+        // An earlier result of a file that will be stopped must survive.
+        tree.file(QStringLiteral("out/slow.djvu"), "earlier result");
+
+        QProcess process;
+        startProgram(process, QStringList{"--convert", "--jobs", c.jobs, "--program-folder",
+                                          program.path(), "--output-dir", out} +
+                                  sources);
+        bool started = false;
+        for (int i = 0; i < 3000 && !started; ++i) {
+            started = std::all_of(c.slow.begin(), c.slow.end(),
+                                  [&](const QString& name) { return program.hasStarted(name); });
+            QThread::msleep(10);
+        }
+        ASSERT_TRUE(started);
+        ::kill(static_cast<pid_t>(process.processId()), c.signal);
+        const Outcome outcome = finish(process);
+
+        EXPECT_FALSE(outcome.crashed);
+        EXPECT_EQ(outcome.exitCode, 128 + c.signal) << outcome.err.toStdString();
+        EXPECT_EQ(head(QDir(out).filePath("a.djvu"), 8), QByteArray("AT&TFORM"));
+        EXPECT_EQ(head(QDir(out).filePath("b.djvu"), 8), QByteArray("AT&TFORM"));
+        EXPECT_EQ(head(QDir(out).filePath("slow.djvu"), 64), QByteArray("earlier result"));
+        EXPECT_FALSE(QFileInfo::exists(QDir(out).filePath("slower.djvu")));
+        EXPECT_FALSE(QFileInfo::exists(QDir(out).filePath("d.djvu")));
+        EXPECT_EQ(partFiles(out), QStringList());
+        const QList<qint64> ids = program.processIds();
+        EXPECT_EQ(ids.size(), 2 * c.slow.size());
+        for (qint64 pid : ids) {
+            EXPECT_FALSE(isAlive(pid)) << "converter process " << pid << " still runs";
+        }
+        EXPECT_TRUE(outcome.err.contains(
+            QStringLiteral("2 of %1 files converted, %2 stopped while converting")
+                .arg(sources.size())
+                .arg(c.slow.size())))
+            << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.err.contains(QStringLiteral("Not started:\n  ") + sources.last()));
+    }
+}

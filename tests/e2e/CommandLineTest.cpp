@@ -250,7 +250,8 @@ TEST(CommandLine, OneOrTwoJobsGiveTheSameDjvuFiles) {
         EXPECT_EQ(outcome.exitCode, 0) << jobs << "\n" << outcome.err.toStdString();
         EXPECT_EQ(pageCounts(out), expected) << "jobs " << jobs;
         for (const QString& name : expected.keys()) {
-            EXPECT_EQ(head(QDir(out).filePath(name), 8), QByteArray("AT&TFORM")) << name.toStdString();
+            EXPECT_EQ(head(QDir(out).filePath(name), 8), QByteArray("AT&TFORM"))
+                << name.toStdString();
         }
         EXPECT_TRUE(outcome.err.contains(QStringLiteral("Converted 4 of 4 files"))) << jobs;
     }
@@ -291,7 +292,8 @@ TEST(CommandLine, FailedFilesAreNamedWithTheirReasonAndTheRestIsConverted) {
         EXPECT_EQ(outcome.exitCode, 1) << outcome.err.toStdString();
         const QString failedLine =
             outcome.err.section(QStringLiteral("Not converted:\n"), 1).trimmed();
-        EXPECT_TRUE(failedLine.startsWith(corrupt + QStringLiteral(": "))) << failedLine.toStdString();
+        EXPECT_TRUE(failedLine.startsWith(corrupt + QStringLiteral(": ")))
+            << failedLine.toStdString();
         EXPECT_FALSE(failedLine.contains(u'\n')) << "only the corrupt file failed";
         EXPECT_EQ(pageCounts(out),
                   (QMap<QString, int>{{"good one.djvu", 1}, {"good two.djvu", 2}}));

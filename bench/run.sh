@@ -1,0 +1,188 @@
+#!/usr/bin/env bash
+# All benchmarks in one go: bench/run.sh BUILD-FOLDER (what `make bench` runs).
+#
+# Every figure is a ratio against a baseline measured in this same invocation, on data made
+# here in a temporary folder. Conversion figures are medians of interleaved rounds, so that
+# drift of the machine hits baseline and candidate alike. Peak memory is the largest
+# resident set of the measured process and its children (getrusage RUSAGE_CHILDREN, taken
+# by the small harness bench/measure.cpp).
+#
+# Environment: ROUNDS (conversion rounds, default 5), STARTS (start-up runs, default 15),
+# SHORT_DOCS and LONG_DOCS (documents of 1 and 20 pages, default 40 and 5), LIST_ROWS
+# (default 1000000), SCAN_FILES and SCAN_FOLDERS (passed to scan_bench).
+
+set -euo pipefail
+
+# The baseline of the conversion figures: the converter (pdf2djvu, or $CONVERTER) called
+# on each file in turn, nothing else. Run by this script itself under the harness:
+#     run.sh --baseline-loop OUTPUT-FOLDER FILE...
+if [ "${1:-}" = "--baseline-loop" ]; then
+    out=$2
+    shift 2
+    for source in "$@"; do
+        name=${source##*/}
+        "${CONVERTER:-pdf2djvu}" -o "$out/${name%.*}.djvu" "$source"
+    done
+    exit 0
+fi
+
+BUILD=$(cd "${1:-build}" && pwd)
+EXE=$BUILD/tessarine-studio
+BIN=$BUILD/bench
+ROUNDS=${ROUNDS:-5}
+STARTS=${STARTS:-15}
+SHORT_DOCS=${SHORT_DOCS:-40}
+LONG_DOCS=${LONG_DOCS:-5}
+LIST_ROWS=${LIST_ROWS:-1000000}
+SELF=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+
+for tool in "$EXE" "$BIN/measure" "$BIN/make_bench_data" "$BIN/window_run_bench" \
+            "$BIN/list_scale_bench" "$BIN/bare_window"; do
+    [ -x "$tool" ] || { echo "missing $tool: build first (make build)" >&2; exit 2; }
+done
+command -v pdf2djvu >/dev/null || { echo "pdf2djvu is not installed" >&2; exit 2; }
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/tessarine-bench.XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+# The window's start-up writes its settings: into a throw-away home, never the user's.
+export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config
+mkdir -p "$HOME"
+
+# measure LABEL COMMAND...: runs the command under the harness, appends
+# "LABEL seconds peak_kb" to $WORK/figures and fails when the command failed.
+measure() {
+    local label=$1
+    shift
+    local line
+    line=$("$BIN/measure" --quiet -- "$@")
+    local seconds=${line#seconds=}; seconds=${seconds%% *}
+    local peak=${line#*peak_kb=}; peak=${peak%% *}
+    local status=${line##*status=}
+    if [ "$status" != 0 ]; then
+        echo "$label: exit status $status" >&2
+        return 1
+    fi
+    echo "$label $seconds $peak" >>"$WORK/figures"
+}
+
+median() {  # median of column 2 (seconds) or 3 (peak) for a label
+    awk -v l="$1" -v c="${2:-2}" '$1 == l { print $c }' "$WORK/figures" | sort -g |
+        awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2];
+                                  else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+mb() { awk -v k="$1" 'BEGIN { printf "%.0f", k / 1024 }'; }
+
+fresh() { rm -rf "$1" && mkdir -p "$1"; }
+
+echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'),"\
+     "$(awk '/MemTotal/ { printf "%.1f GB", $2 / 1048576 }' /proc/meminfo) memory"
+echo "pdf2djvu: $(pdf2djvu --version 2>&1 | head -1)"
+echo
+
+# ---------------------------------------------------------------------------------------
+echo "== Conversion: $SHORT_DOCS one-page and $LONG_DOCS twenty-page PDFs, $ROUNDS rounds"
+DATA=$WORK/data
+"$BIN/make_bench_data" "$DATA" "$SHORT_DOCS" "$LONG_DOCS"
+mapfile -t FILES < <(find "$DATA" -name '*.pdf' | sort)
+OUT=$WORK/out
+run_variant() {
+    fresh "$OUT"
+    case $1 in
+    loop) measure loop bash "$SELF" --baseline-loop "$OUT" "${FILES[@]}" ;;
+    cli1) measure cli1 "$EXE" --convert --jobs 1 --output-dir "$OUT" "$DATA" ;;
+    window) measure window "$BIN/window_run_bench" "$OUT" "${FILES[@]}" ;;
+    cli2) measure cli2 "$EXE" --convert --jobs 2 --output-dir "$OUT" "$DATA" ;;
+    esac
+}
+# Each round runs the four in a rotated order, so that none always follows the same one.
+VARIANTS=(loop cli1 window cli2)
+for round in $(seq "$ROUNDS"); do
+    for k in 0 1 2 3; do
+        run_variant "${VARIANTS[$(((k + round - 1) % 4))]}"
+    done
+    echo "  round $round of $ROUNDS done"
+done
+converted=$(find "$OUT" -name '*.djvu' | wc -l)
+[ "$converted" -eq "${#FILES[@]}" ] || { echo "only $converted DjVu files" >&2; exit 1; }
+
+loop=$(median loop); cli1=$(median cli1); cli2=$(median cli2); window=$(median window)
+printf '  %-44s %8s s  peak %4s MB\n' "baseline: pdf2djvu -o in a shell loop" "$loop" \
+    "$(mb "$(median loop 3)")"
+printf '  %-44s %8s s  peak %4s MB  ratio %s (target <= 1.03)\n' \
+    "--convert --jobs 1" "$cli1" "$(mb "$(median cli1 3)")" "$(ratio "$cli1" "$loop")"
+printf '  %-44s %8s s  peak %4s MB  ratio %s (target <= 1.05)\n' \
+    "window run (Start Converting, offscreen)" "$window" "$(mb "$(median window 3)")" \
+    "$(ratio "$window" "$loop")"
+printf '  %-44s %8s s  peak %4s MB  speed-up %s over --jobs 1 (target >= 1.8)\n' \
+    "--convert --jobs 2" "$cli2" "$(mb "$(median cli2 3)")" "$(ratio "$cli1" "$cli2")"
+for label in loop cli1 window cli2; do
+    echo "    runs of $label: $(awk -v l=$label '$1 == l { printf "%s ", $2 }' "$WORK/figures")"
+done
+echo
+
+# ---------------------------------------------------------------------------------------
+# What the program itself adds per file, without the converter's own time and its noise:
+# a stand-in converter that only writes a DjVu signature, on many empty files.
+NOOP_FILES=200
+echo "== Overhead per file with a converter that does nothing, $NOOP_FILES files"
+NOOP=$WORK/noop
+mkdir -p "$NOOP/pdf2djvu" "$NOOP/data"
+printf '#!/bin/sh\nprintf "AT&TFORM" > "$2"\n' >"$NOOP/pdf2djvu/pdf2djvu"
+chmod +x "$NOOP/pdf2djvu/pdf2djvu"
+for i in $(seq -w "$NOOP_FILES"); do : >"$NOOP/data/file-$i.pdf"; done
+mapfile -t NOOP_LIST < <(find "$NOOP/data" -name '*.pdf' | sort)
+for round in $(seq "$ROUNDS"); do
+    fresh "$OUT"
+    CONVERTER=$NOOP/pdf2djvu/pdf2djvu measure noop_loop bash "$SELF" --baseline-loop "$OUT" \
+        "${NOOP_LIST[@]}"
+    fresh "$OUT"
+    measure noop_cli "$EXE" --convert --jobs 1 --program-folder "$NOOP" --output-dir "$OUT" \
+        "$NOOP/data"
+    fresh "$OUT"
+    measure noop_window "$BIN/window_run_bench" --program-folder "$NOOP" "$OUT" "${NOOP_LIST[@]}"
+done
+per_file() { awk -v s="$1" -v n="$NOOP_FILES" 'BEGIN { printf "%.2f", s * 1000 / n }'; }
+noop_loop=$(median noop_loop)
+printf '  %-44s %6s ms/file\n' "baseline: shell loop" "$(per_file "$noop_loop")"
+for label in noop_cli noop_window; do
+    value=$(median $label)
+    printf '  %-44s %6s ms/file  (%s ms/file more than the loop)\n' \
+        "$([ $label = noop_cli ] && echo "--convert --jobs 1" || echo "window run")" \
+        "$(per_file "$value")" \
+        "$(awk -v a="$value" -v b="$noop_loop" -v n="$NOOP_FILES" \
+            'BEGIN { printf "%.2f", (a - b) * 1000 / n }')"
+done
+echo
+
+# ---------------------------------------------------------------------------------------
+echo "== Start-up to the window shown, offscreen, $STARTS runs each"
+for run in $(seq "$STARTS"); do
+    measure bare "$BIN/bare_window"
+    measure start "$EXE" --quit-after-show
+done
+bare=$(median bare); start=$(median start)
+printf '  %-44s %8s s  peak %4s MB\n' "baseline: bare Qt program, empty QWidget" "$bare" \
+    "$(mb "$(median bare 3)")"
+printf '  %-44s %8s s  peak %4s MB  ratio %s (target <= 1.5)\n' \
+    "tessarine-studio --quit-after-show" "$start" "$(mb "$(median start 3)")" \
+    "$(ratio "$start" "$bare")"
+echo
+
+# ---------------------------------------------------------------------------------------
+echo "== List scale: $LIST_ROWS rows (target: under 3 s and 300 MB in all)"
+"$BIN/list_scale_bench" "$LIST_ROWS" | grep -v '^RESULT' | sed 's/^/  /'
+echo
+
+# ---------------------------------------------------------------------------------------
+if [ -x "$BIN/scan_bench" ]; then
+    echo "== Folder scan into the list"
+    "$BIN/scan_bench" ${SCAN_FILES:-} ${SCAN_FOLDERS:-} | sed 's/^/  /'
+    echo
+fi
+if [ -x "$BIN/run_and_wait_bench" ]; then
+    echo "== Waiting for a converter"
+    "$BIN/run_and_wait_bench" | sed 's/^/  /'
+fi

@@ -1,0 +1,107 @@
+// One conversion run through the window itself, offscreen: the real "Start Converting"
+// handler on a shown main window, with the list filled and "Save results to this folder:"
+// chosen. Prints the time from the click until the run has ended:
+//
+//     window_run_bench [--program-folder DIR] OUTPUT-FOLDER FILE...
+//
+// prints "seconds=<s> messages=<n>". The window gets an empty temporary program folder (so
+// the converter on the PATH is used, as on the command line) unless one is given, a
+// temporary settings file and dialogs that answer OK without showing anything.
+
+#include "app/AppContext.h"
+#include "app/MainWindow.h"
+#include "app/SettingsStore.h"
+#include "convert/OutputOptions.h"
+#include "filelist/FileListModel.h"
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+class OkDialogs : public Dialogs {
+public:
+    QStringList messages;
+    MessageResult messageBox(QWidget*, const QString& text, const QString&, MessageButtons,
+                             MessageIcon, bool) override {
+        messages << text;
+        return MessageResult::Ok;
+    }
+    QString inputBox(QWidget*, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    QString openFiles(QWidget*, const QString&, const QString&) override { return {}; }
+    QString browseForFolder(QWidget*, const QString&, const QString&) override { return {}; }
+};
+
+class NoDesktop : public DesktopServices {
+public:
+    void openUrl(const QString&) override {}
+    void openFolder(const QString&) override {}
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    QStringList arguments = QApplication::arguments().mid(1);
+    QTemporaryDir emptyFolder;
+    QString programFolder = emptyFolder.path();
+    if (arguments.size() > 1 && arguments[0] == QStringLiteral("--program-folder")) {
+        programFolder = arguments[1];
+        arguments = arguments.mid(2);
+    }
+    if (arguments.size() < 2) {
+        std::fprintf(stderr,
+                     "usage: window_run_bench [--program-folder DIR] OUTPUT-FOLDER FILE...\n");
+        return 2;
+    }
+    QTemporaryDir settingsFolder;
+    SettingsStore settings(settingsFolder.filePath(QStringLiteral("settings.ini")));
+    OkDialogs dialogs;
+    NoDesktop desktop;
+
+    AppContext context;
+    context.programFolder = QDir::toNativeSeparators(programFolder);
+    context.settings = &settings;
+    context.dialogs = &dialogs;
+    context.desktop = &desktop;
+    context.drawChance = [] { return 50; };
+    context.endProgram = [] {};
+
+    MainWindow window(context);
+    window.Form_Load();
+    window.show();
+    for (const QString& file : arguments.mid(1)) {
+        window.list->AddFileRow(file);
+    }
+    window.outputOptions->setOptionValue(window.Option1, true);
+    window.Text1->setText(arguments[0]);
+    QApplication::processEvents();
+    dialogs.messages.clear();
+
+    QElapsedTimer timer;
+    timer.start();
+    window.PushButton2->click();
+    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+
+    std::printf("seconds=%.4f messages=%lld\n", seconds,
+                static_cast<long long>(dialogs.messages.size()));
+    if (dialogs.messages != QStringList{QStringLiteral("Done.")}) {
+        std::fprintf(stderr, "window_run_bench: the run ended with: %s\n",
+                     qPrintable(dialogs.messages.join(QStringLiteral(" | "))));
+        return 1;
+    }
+    return 0;
+}

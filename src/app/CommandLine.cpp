@@ -54,7 +54,8 @@ void addOptions(QCommandLineParser& parser) {
          QStringLiteral("ext"), QStringLiteral("pdf")},
         {kJobs,
          QStringLiteral("Run <n> converters at once (default: the number of processor "
-                        "cores). With 1, files are converted one after another in order."),
+                        "cores), the largest files first. With 1, the files are converted "
+                        "one after another in the order given."),
          QStringLiteral("n")},
     });
     // For tests and measurements only.

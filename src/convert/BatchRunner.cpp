@@ -1,10 +1,13 @@
 #include "convert/BatchRunner.h"
 
 #include "convert/ConverterProcess.h"
+#include "convert/PathIdentity.h"
 
+#include <QFileInfo>
 #include <QPointer>
 
 #include <algorithm>
+#include <numeric>
 
 BatchRunner::BatchRunner(QString converter, int jobs, QObject* parent)
     : QObject(parent), converter_(std::move(converter)), jobs_(std::max(1, jobs)) {}
@@ -26,8 +29,35 @@ void BatchRunner::start(const QList<Item>& items) {
     started_ = true;
     items_ = QVector<Item>(items.begin(), items.end());
     results_.resize(items_.size());
+    claimOutputs();
+    planOrder();
     startMore();
     finishIfDone();
+}
+
+void BatchRunner::claimOutputs() {
+    outputs_.reserve(items_.size());
+    for (const Item& item : items_) {
+        // As FileConversion::prepare() claims: an output that is the source itself takes no
+        // name from the others, since that file fails before its converter runs.
+        outputs_ << (isSameFile(item.source, item.outputPath) ? item.outputPath
+                                                              : claims_.claim(item.outputPath));
+    }
+}
+
+void BatchRunner::planOrder() {
+    order_.resize(items_.size());
+    std::iota(order_.begin(), order_.end(), 0);
+    if (jobs_ == 1) {
+        return;
+    }
+    // The source's size stands for its conversion time: longest first.
+    QVector<qint64> sizes(items_.size());
+    for (int i = 0; i < items_.size(); ++i) {
+        sizes[i] = QFileInfo(items_[i].source).size();
+    }
+    std::stable_sort(order_.begin(), order_.end(),
+                     [&sizes](int a, int b) { return sizes[a] > sizes[b]; });
 }
 
 void BatchRunner::startMore() {
@@ -36,10 +66,10 @@ void BatchRunner::startMore() {
     }
     starting_ = true;
     while (!stopping_ && next_ < total() && runningCount() < jobs_) {
-        const int index = next_++;
+        const int index = order_[next_++];
         emit fileStarted(index);
-        auto file = std::make_unique<FileConversion>(items_[index].source, items_[index].outputPath,
-                                                     converter_, &claims_);
+        auto file =
+            std::make_unique<FileConversion>(items_[index].source, outputs_[index], converter_);
         if (!file->prepare()) {
             record(index, file->result());
             continue;

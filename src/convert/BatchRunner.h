@@ -16,9 +16,11 @@
 class ConverterProcess;
 
 // Converts a list of files with up to `jobs` converters running at once, without threads:
-// each ended converter makes room for the next file. Files are started in list order and
-// each one claims its output name as it starts, so the output names are those of a run
-// with one converter at a time, whatever the number of jobs.
+// each ended converter makes room for the next file. With one job the files run in list
+// order, as in the window. With more, the largest files start first, so that no long
+// conversion is left running alone at the end while the other converters idle. Output
+// names ("a.djvu", then "a (2).djvu") are claimed in list order before the first start, so
+// they never depend on the number of jobs.
 //
 //     BatchRunner runner(findConverter(folder), 4);
 //     connect(&runner, &BatchRunner::finished, &app, &QCoreApplication::quit);
@@ -50,6 +52,8 @@ public:
     int jobs() const { return jobs_; }
     int total() const { return static_cast<int>(items_.size()); }
     int startedCount() const { return next_; }
+    // The position in the list of the file that starts n-th.
+    int startOrder(int n) const { return order_[n]; }
     int endedCount() const { return ended_; }
     int runningCount() const { return static_cast<int>(slots_.size()); }
     int convertedCount() const { return converted_; }
@@ -74,6 +78,8 @@ private:
         ConverterProcess* process;
     };
 
+    void claimOutputs();
+    void planOrder();
     void startMore();
     void onConverterEnded(ConverterProcess* process);
     void record(int index, const ConversionResult& result);
@@ -82,6 +88,8 @@ private:
     QString converter_;
     int jobs_;
     QVector<Item> items_;
+    QVector<QString> outputs_;  // the claimed output of each file
+    QVector<int> order_;        // list positions in the order they start
     QVector<std::optional<ConversionResult>> results_;
     std::list<Slot> slots_;
     OutputClaims claims_;

@@ -75,7 +75,7 @@ protected:
 
 }  // namespace
 
-TEST_F(BatchRunnerTest, RunsUpToTheJobCountAtOnceStartingInListOrder) {
+TEST_F(BatchRunnerTest, RunsUpToTheJobCountAtOnce) {
     const QStringList names = {"a.pdf", "b.pdf", "c.pdf", "d.pdf"};
     for (int jobs : {1, 2, 3}) {
         SCOPED_TRACE(jobs);
@@ -85,12 +85,7 @@ TEST_F(BatchRunnerTest, RunsUpToTheJobCountAtOnceStartingInListOrder) {
         ASSERT_TRUE(runToEnd(runner, items(names)));
 
         EXPECT_EQ(mostAtOnce(), jobs);
-        // The runner starts files in list order (the converters may log in any order).
-        QList<int> startOrder;
-        for (const QList<QVariant>& signal : started) {
-            startOrder << signal.at(0).toInt();
-        }
-        EXPECT_EQ(startOrder, (QList<int>{0, 1, 2, 3}));
+        EXPECT_EQ(started.count(), names.size());
         EXPECT_EQ(runner.convertedCount(), names.size());
         EXPECT_EQ(runner.report().failedCount(), 0) << runner.report().message("").toStdString();
         for (int i = 0; i < names.size(); ++i) {
@@ -101,16 +96,36 @@ TEST_F(BatchRunnerTest, RunsUpToTheJobCountAtOnceStartingInListOrder) {
     }
 }
 
-TEST_F(BatchRunnerTest, SharedOutputNamesAreNumberedInListOrderWhateverTheJobCount) {
-    for (int jobs : {1, 3}) {
-        SCOPED_TRACE(jobs);
+TEST_F(BatchRunnerTest, LargestFilesStartFirstWhileNamesFollowTheList) {
+    struct Case {
+        int jobs;
+        QList<int> startOrder;
+    };
+    // Sources of 10, 300, 10 and 200 bytes that all want the same output name.
+    const QList<Case> cases = {{1, {0, 1, 2, 3}}, {2, {1, 3, 0, 2}}, {3, {1, 3, 0, 2}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.jobs);
         QDir(out.path()).removeRecursively();
         QDir().mkpath(out.path());
-        BatchRunner runner(converter, jobs);
-        ASSERT_TRUE(runToEnd(runner, items({"a.pdf", "b.pdf", "c.pdf"}, QStringLiteral("same"))));
+        const auto list = items({"a.pdf", "b.pdf", "c.pdf", "d.pdf"}, QStringLiteral("same"));
+        const int sizes[] = {10, 300, 10, 200};
+        for (int i = 0; i < 4; ++i) {
+            fake::writeFile(list[i].source, QByteArray(sizes[i], 'x'));
+        }
+        BatchRunner runner(converter, c.jobs);
+        QSignalSpy started(&runner, &BatchRunner::fileStarted);
+        ASSERT_TRUE(runToEnd(runner, list));
+
+        QList<int> startOrder;
+        for (const QList<QVariant>& signal : started) {
+            startOrder << signal.at(0).toInt();
+        }
+        EXPECT_EQ(startOrder, c.startOrder);
         EXPECT_EQ(runner.result(0)->outputPath, out.filePath("same.djvu"));
         EXPECT_EQ(runner.result(1)->outputPath, out.filePath("same (2).djvu"));
         EXPECT_EQ(runner.result(2)->outputPath, out.filePath("same (3).djvu"));
+        EXPECT_EQ(runner.result(3)->outputPath, out.filePath("same (4).djvu"));
+        EXPECT_EQ(out.entryList(QDir::Files | QDir::Hidden).size(), 4);
     }
 }
 

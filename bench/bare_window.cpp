@@ -1,8 +1,12 @@
 // The start-up baseline: a bare Qt program that shows an empty widget and quits once it
 // has been painted, as "tessarine-studio --quit-after-show" does with its window.
+//
+//     bare_window [--label]    with --label the widget shows one line of text, so that the
+//                              font set-up that any text needs is counted too
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QTimer>
 #include <QWidget>
 
@@ -26,6 +30,9 @@ int main(int argc, char** argv) {
     QWidget widget;
     QuitOnPaint quitter;
     widget.installEventFilter(&quitter);
+    if (app.arguments().contains(QStringLiteral("--label"))) {
+        new QLabel(QStringLiteral("PDF File(s)"), &widget);
+    }
     widget.resize(640, 480);
     widget.show();
     return app.exec();

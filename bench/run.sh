@@ -161,11 +161,15 @@ echo
 echo "== Start-up to the window shown, offscreen, $STARTS runs each"
 for run in $(seq "$STARTS"); do
     measure bare "$BIN/bare_window"
+    measure label "$BIN/bare_window" --label
     measure start "$EXE" --quit-after-show
 done
 bare=$(median bare); start=$(median start)
 printf '  %-44s %8s s  peak %4s MB\n' "baseline: bare Qt program, empty QWidget" "$bare" \
     "$(mb "$(median bare 3)")"
+printf '  %-44s %8s s  peak %4s MB  ratio %s (for reference)\n' \
+    "the same with one line of text (fonts)" "$(median label)" "$(mb "$(median label 3)")" \
+    "$(ratio "$(median label)" "$bare")"
 printf '  %-44s %8s s  peak %4s MB  ratio %s (target <= 1.5)\n' \
     "tessarine-studio --quit-after-show" "$start" "$(mb "$(median start 3)")" \
     "$(ratio "$start" "$bare")"

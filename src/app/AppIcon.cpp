@@ -1,6 +1,8 @@
 #include "AppIcon.h"
 
+#include <QIconEngine>
 #include <QLinearGradient>
+#include <QMap>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -101,10 +103,52 @@ QImage drawApplicationIconImage(int size) {
     return image;
 }
 
-QIcon drawApplicationIcon() {
-    QIcon icon;
-    for (int size : applicationIconSizes()) {
-        icon.addPixmap(QPixmap::fromImage(drawApplicationIconImage(size)));
+namespace {
+
+// Draws each size the first time something asks for it, so the start-up pays for none.
+class DrawnIconEngine : public QIconEngine {
+public:
+    QIconEngine* clone() const override { return new DrawnIconEngine(*this); }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (int size : applicationIconSizes()) {
+            sizes << QSize(size, size);
+        }
+        return sizes;
     }
-    return icon;
+
+    QPixmap pixmap(const QSize& wanted, QIcon::Mode mode, QIcon::State state) override {
+        // The smallest drawn size that covers the request, else the largest.
+        int size = applicationIconSizes().front();
+        for (int candidate : applicationIconSizes()) {
+            if (candidate >= qMax(wanted.width(), wanted.height())) {
+                size = candidate;
+            }
+        }
+        QPixmap& drawn = drawn_[size];
+        if (drawn.isNull()) {
+            drawn = QPixmap::fromImage(drawApplicationIconImage(size));
+        }
+        QPixmap result = drawn.size() == wanted
+                             ? drawn
+                             : drawn.scaled(wanted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        Q_UNUSED(mode);
+        Q_UNUSED(state);
+        return result;
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+private:
+    QMap<int, QPixmap> drawn_;
+};
+
+}  // namespace
+
+QIcon drawApplicationIcon() {
+    return QIcon(new DrawnIconEngine);
 }

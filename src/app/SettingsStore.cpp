@@ -72,6 +72,13 @@ QString SettingsStore::read(const QString& key, int defaultValue) const {
 }
 
 void SettingsStore::write(const QString& key, const QString& value) {
+    // A value that the store already holds needs no new trip to the disk (the start-up
+    // writes back every value it has just read).
+    const QVariant current = settings_->value(sectionKey(key));
+    if (current.isValid() && current.toString() == value &&
+        settings_->status() == QSettings::NoError) {
+        return;
+    }
     settings_->setValue(sectionKey(key), value);
     settings_->sync();
     checkStatus(QStringLiteral("write"));

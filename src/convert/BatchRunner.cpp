@@ -38,10 +38,7 @@ void BatchRunner::start(const QList<Item>& items) {
 void BatchRunner::claimOutputs() {
     outputs_.reserve(items_.size());
     for (const Item& item : items_) {
-        // As FileConversion::prepare() claims: an output that is the source itself takes no
-        // name from the others, since that file fails before its converter runs.
-        outputs_ << (isSameFile(item.source, item.outputPath) ? item.outputPath
-                                                              : claims_.claim(item.outputPath));
+        outputs_ << FileConversion::claimOutput(item.source, item.outputPath, claims_);
     }
 }
 

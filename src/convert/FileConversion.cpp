@@ -64,19 +64,21 @@ void FileConversion::fail(FailureKind kind, const QString& reason) {
     result_.outputPath = output_;
 }
 
+QString FileConversion::claimOutput(const QString& source, const QString& wanted,
+                                    OutputClaims& claims) {
+    // An output that is the source itself fails before its converter runs, so it takes no
+    // name from the other rows.
+    return isSameFile(source, wanted) ? wanted : claims.claim(wanted);
+}
+
 bool FileConversion::prepare() {
+    if (claims_) {
+        output_ = claimOutput(source_, output_, *claims_);
+        result_.outputPath = output_;
+    }
     if (isSameFile(source_, output_)) {
         fail(FailureKind::SameAsSource, QStringLiteral("the result would replace the source file"));
         return false;
-    }
-    if (claims_) {
-        output_ = claims_->claim(output_);
-        result_.outputPath = output_;
-        if (isSameFile(source_, output_)) {
-            fail(FailureKind::SameAsSource,
-                 QStringLiteral("the result would replace the source file"));
-            return false;
-        }
     }
     if (converter_.isEmpty()) {
         fail(FailureKind::ConverterMissing, QStringLiteral("converter not found"));

@@ -52,6 +52,10 @@ public:
     // with result() telling why, when the file has already failed.
     bool prepare();
 
+    // The output name a row takes in a run: the wanted one, or the first free numbered
+    // variant of it. Every row claims in list order, whether or not it is converted now.
+    static QString claimOutput(const QString& source, const QString& wanted, OutputClaims& claims);
+
     QString source() const { return source_; }
     // The output file; after prepare() possibly a numbered variant of the one asked for.
     QString outputPath() const { return output_; }

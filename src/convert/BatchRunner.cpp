@@ -1,7 +1,6 @@
 #include "convert/BatchRunner.h"
 
 #include "convert/ConverterProcess.h"
-#include "convert/PathIdentity.h"
 
 #include <QFileInfo>
 #include <QPointer>

@@ -175,8 +175,7 @@ int runCommandLine(int argc, char** argv) {
             std::fputs(parsed.helpText.toLocal8Bit().constData(), stdout);
             return ExitStatus::Converted;
         case ParsedCommandLine::Action::Version:
-            std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
-                        qPrintable(QCoreApplication::applicationVersion()));
+            std::printf("%s\n", qPrintable(QCoreApplication::applicationVersion()));
             return ExitStatus::Converted;
         case ParsedCommandLine::Action::Convert:
             return runConversion(parsed.request);

@@ -1,5 +1,6 @@
-// Times the folder-tree scan into the file list (with a view attached, as in the window)
-// against `find <tree> -type f` on the same generated tree, both with a warm cache.
+// Times the folder-tree scan into the file list (with a view attached and the rows handed over
+// per folder, as in the window) against `find <tree> -type f` on the same generated tree, both
+// with a warm cache.
 //
 //     scan_bench [files [folders]]      defaults: 50000 files in 2000 folders
 
@@ -107,9 +108,12 @@ int runScan(const QString& root, ConsoleDialogs& dialogs) {
     view.setModel(&model);
     view.resize(520, 170);
     view.show();
-    ScanContext context{FileSystem::native(), dialogs, nullptr,
+    ScanContext context{FileSystem::native(),
+                        dialogs,
+                        nullptr,
                         [&](const QString& row) { model.AddFileRow(row); },
-                        [] { QCoreApplication::processEvents(); }};
+                        [] { QCoreApplication::processEvents(); },
+                        [&](const QStringList& rows) { model.AddFileRows(rows); }};
     ReportingProcedure caller(dialogs, nullptr,
                               QStringLiteral("in Velquist2021/08/31.Form1.PushButton4_Click "));
     AddFolderTreeFiles(root, QStringLiteral("*.*"), context, caller);
@@ -143,7 +147,7 @@ int main(int argc, char** argv) {
 
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
-    std::printf("scan: %.2f s, find: %.2f s, ratio %.2f, peak RSS %ld MB\n", scan, find,
+    std::printf("scan: %.3f s, find: %.3f s, ratio %.2f, peak RSS %ld MB\n", scan, find,
                 find > 0 ? scan / find : 0.0, usage.ru_maxrss / 1024);
     if (rows != files || dialogs.messages != 0) {
         std::fprintf(stderr, "unexpected result: %d rows, %d messages\n", rows, dialogs.messages);

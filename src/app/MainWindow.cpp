@@ -266,9 +266,12 @@ FileSystem& MainWindow::fileSystem() const {
 }
 
 ScanContext MainWindow::scanContext() {
-    return ScanContext{fileSystem(), *context_.dialogs, this,
+    return ScanContext{fileSystem(),
+                       *context_.dialogs,
+                       this,
                        [this](const QString& path) { list->AddFileRow(path); },
-                       [] { processPendingEvents(); }};
+                       [] { processPendingEvents(); },
+                       [this](const QStringList& paths) { list->AddFileRows(paths); }};
 }
 
 SampleRecord MainWindow::sampleRecord() {

@@ -29,6 +29,16 @@ void FileListModel::AddFileRow(const QString& text) {
     endInsertRows();
 }
 
+void FileListModel::AddFileRows(const QStringList& texts) {
+    if (texts.isEmpty()) {
+        return;
+    }
+    const int first = count();
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(texts.size()) - 1);
+    rows_.append(texts);
+    endInsertRows();
+}
+
 void FileListModel::removeAt(int position) {
     checkPosition(position);
     beginRemoveRows(QModelIndex(), position - 1, position - 1);
@@ -43,7 +53,9 @@ void FileListModel::clear() {
     endResetModel();
 }
 
-bool FileListModel::contains(const QString& text) const { return rows_.contains(text); }
+bool FileListModel::contains(const QString& text) const {
+    return rows_.contains(text);
+}
 
 void FileListModel::addColumn(const QString& header) {
     const int column = static_cast<int>(headers_.size());

@@ -17,6 +17,9 @@ public:
     void setText(int position, const QString& text);
     // Appends one row; nothing is tested or changed.
     void AddFileRow(const QString& text);
+    // Appends the texts as rows in their order, with one insertion notice for all of them;
+    // the same rows as AddFileRow for each text in turn. Nothing happens for an empty list.
+    void AddFileRows(const QStringList& texts);
     void removeAt(int position);
     void clear();
     // True when any row's text equals `text` exactly.

@@ -153,9 +153,16 @@ QStringList ListFolderFiles(const QString& folder, const QString& pattern, FileS
 
     const NamePattern wanted(pattern);
     QStringList names;
-    for (const QString& name : listed) {
-        const bool match = wanted.matches(name);
-        if (match && IsExistingFile(dir + name, fs)) {
+    names.reserve(listed.size());
+    // One path text, its name part replaced for each test, saves building a new text per name.
+    QString path = dir;
+    for (const QString& name : std::as_const(listed)) {
+        if (!wanted.matches(name)) {
+            continue;
+        }
+        path.truncate(dir.size());
+        path += name;
+        if (IsExistingFile(path, fs)) {
             names.append(name);
         }
     }

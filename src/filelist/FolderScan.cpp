@@ -159,13 +159,83 @@ void SubFolderScan::collectSubFolders(const QString& folder, QStringList& found)
     }
 }
 
-// RemoveDoubleBackslashes rebuilds the text character by character; a POSIX path without a
-// doubled separator comes out unchanged, so it is passed on as it is.
-QString collapseSeparators(const QString& path) {
-    if (nativePathStyle() == PathStyle::Posix && !path.contains(QStringLiteral("//"))) {
-        return path;
+// The files of the collected folders, folder by folder (lines 120 to 134). The steps'
+// closures capture only `this`, small enough for std::function to keep them without an
+// allocation of their own, which counts when a tree holds many thousands of files.
+class FolderFiles {
+public:
+    FolderFiles(const QString& pattern, const ScanContext& context, ReportingProcedure& proc)
+        : pattern_(pattern), context_(context), proc_(proc) {}
+
+    void add(const QString& entry);
+
+private:
+    void examine(const QString& name);
+
+    const QString& pattern_;
+    const ScanContext& context_;
+    ReportingProcedure& proc_;
+    QString folder_;         // the entry without its separator
+    QString prefix_;         // the entry with it
+    QStringList names_;      // the folder's listed files
+    bool collapse_ = false;  // whether rows need RemoveDoubleBackslashes
+    const QString* name_ = nullptr;
+    QString path_;
+    QStringList batch_;  // the folder's rows, when they are handed over together
+};
+
+void FolderFiles::add(const QString& entry) {
+    FileSystem& fs = context_.fs;
+    const QChar sep = pathSeparator();
+    folder_ = entry;
+    proc_.step(120, [this] { folder_.chop(1); });
+    prefix_ = folder_ + sep;
+    const FolderVisit visit(fs, prefix_);
+    names_.clear();
+    proc_.step(122, [this] { names_ = ListFolderFiles(folder_, pattern_, context_.fs); });
+    // A listed name holds no separator, so a doubled one can only come from the folder
+    // part. RemoveDoubleBackslashes rebuilds the text character by character and returns a
+    // POSIX path without a doubled separator unchanged, so it is skipped then.
+    collapse_ = nativePathStyle() != PathStyle::Posix || prefix_.contains(QString(2, sep));
+    for (const QString& name : std::as_const(names_)) {
+        examine(name);
     }
-    return RemoveDoubleBackslashes(path);
+    // The folder's rows go to the list in one piece before the next folder is examined. A
+    // procedure that stopped meanwhile runs no more steps, but rows accepted before it
+    // stopped belong to the list, as they would had they been added one by one.
+    if (!batch_.isEmpty()) {
+        if (proc_.stopped()) {
+            context_.addRows(batch_);
+        } else {
+            proc_.step(132, [this] { context_.addRows(batch_); });
+        }
+        batch_.clear();
+    }
+}
+
+void FolderFiles::examine(const QString& name) {
+    name_ = &name;
+    if (proc_.endIf(126, [this] { return name_->startsWith(u'~'); })) {
+        return;
+    }
+    path_.clear();
+    proc_.step(128, [this] { path_ = prefix_ + *name_; });
+    // ListFolderFiles confirmed the name a moment ago from the same listing, and the file
+    // system may answer this second test from that listing too.
+    const bool wanted = proc_.test(132, [this] {
+        return IsExistingFile(path_, context_.fs) && !context_.fs.isPlainHiddenFile(path_);
+    });
+    if (!wanted) {
+        return;
+    }
+    proc_.step(132, [this] {
+        QString row = collapse_ ? RemoveDoubleBackslashes(path_) : std::move(path_);
+        if (context_.addRows) {
+            batch_.append(std::move(row));
+        } else {
+            context_.addRow(row);
+        }
+    });
 }
 
 }  // namespace
@@ -178,29 +248,11 @@ void GetSubDirectories2016(QStringList& folders, bool recurse, const ScanContext
 
 void AddFolderTreeFiles(const QString& folder, const QString& pattern, const ScanContext& context,
                         ReportingProcedure& proc) {
-    const QChar sep = pathSeparator();
-    FileSystem& fs = context.fs;
     QStringList folders;
-    proc.step(114, [&] { folders = QStringList{folder + sep}; });
+    proc.step(114, [&] { folders = QStringList{folder + pathSeparator()}; });
     proc.step(116, [&] { GetSubDirectories2016(folders, true, context); });
-
-    for (QString entry : std::as_const(folders)) {
-        proc.step(120, [&] { entry.chop(1); });
-        const FolderVisit visit(fs, entry + sep);
-        QStringList names;
-        proc.step(122, [&] { names = ListFolderFiles(entry, pattern, fs); });
-        const QString prefix = entry + sep;
-        for (const QString& name : std::as_const(names)) {
-            if (proc.endIf(126, [&] { return name.startsWith(u'~'); })) {
-                continue;
-            }
-            QString path;
-            proc.step(128, [&] { path = prefix + name; });
-            const bool wanted = proc.test(
-                132, [&] { return IsExistingFile(path, fs) && !fs.isPlainHiddenFile(path); });
-            if (wanted) {
-                proc.step(132, [&] { context.addRow(collapseSeparators(path)); });
-            }
-        }
+    FolderFiles files(pattern, context, proc);
+    for (const QString& entry : std::as_const(folders)) {
+        files.add(entry);
     }
 }

@@ -17,6 +17,9 @@ struct ScanContext {
     QWidget* parent;                             // owner of those reports
     std::function<void(const QString&)> addRow;  // appends one row to the file list
     std::function<void()> yield;                 // lets pending window events run; may be empty
+    // Appends several rows in their order; may be empty. When set, a folder's rows are handed
+    // over together, once the folder's files are examined, instead of one by one to addRow.
+    std::function<void(const QStringList&)> addRows = {};
 };
 
 // Appends to `folders` (paths ending with the separator) every sub-folder of its entries

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // Bits of a path's attribute word, with the values of the Windows attribute word. On Linux
 // they are derived from the file's type, its name and the user's rights (see attributes()).
@@ -75,7 +76,10 @@ public:
 
     // A hint that the queries that follow are mostly about entries of `folder` (a path
     // ending with the separator), until endFolderVisit(). An implementation may keep the
-    // folder open meanwhile; answers stay the same. A new visit replaces the one before.
+    // folder open meanwhile, and may answer isExistingFile(), attributes() and
+    // isPlainHiddenFile() for a name of the folder's latest file listing (listNames with
+    // exactly this folder text) from what that listing told about the entry. Nothing is
+    // kept beyond the visit. A new visit replaces the one before.
     virtual void beginFolderVisit(const QString& /*folder*/) {}
     virtual void endFolderVisit() {}
 
@@ -115,8 +119,20 @@ public:
     ~NativeFileSystem() override;
 
 private:
+    // True when `path` is a name directly inside the visited folder; `name` is then set.
+    bool inVisitedFolder(const QString& path, QStringView* name) const;
+    // True when `name` came as a regular file (not a link) in the visited folder's latest
+    // file listing, under a name that leads back to it.
+    bool listedAsRegularFile(QStringView name);
+
     // The visited folder, open, so that its entries are looked up from there rather than
     // along the whole path.
     QString visitPrefix_;
     int visitHandle_ = -1;
+    bool visitReadable_ = false;  // the handle can also list the folder
+    // The visited folder's latest file listing: the names, whether each was a regular file,
+    // and where the last lookup found its name (callers ask in listing order).
+    QStringList listedNames_;
+    std::vector<bool> listedRegular_;
+    qsizetype listedCursor_ = 0;
 };

@@ -4,7 +4,16 @@
 #include "support/FileTree.h"
 #include "support/QtPrinters.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#ifndef Q_OS_WIN
+#include "support/UndecodableFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -119,6 +128,164 @@ TEST(IsExistingFile, AnswersTheSameDuringAFolderVisit) {
     tree.remove("dir/a.pdf");
     EXPECT_FALSE(IsExistingFile(tree.path("dir/a.pdf"), fs)) << "answers are never kept";
 }
+
+#ifndef Q_OS_WIN
+struct Answers {
+    bool exists;
+    int word;
+    bool plainHidden;
+
+    bool operator==(const Answers& other) const {
+        return exists == other.exists && word == other.word && plainHidden == other.plainHidden;
+    }
+};
+
+Answers ask(FileSystem& fs, const QString& path) {
+    return {fs.isExistingFile(path), fs.attributes(path), fs.isPlainHiddenFile(path)};
+}
+
+void PrintTo(const Answers& a, std::ostream* out) {
+    *out << "{exists " << a.exists << ", word " << a.word << ", plain hidden " << a.plainHidden
+         << "}";
+}
+
+// During a visit, names of the folder's file listing may be answered from that listing;
+// the answers must be those of a fresh query for every kind of entry, whatever the order
+// in which they are asked for.
+TEST(FolderVisit, AnswersAfterAListingAreTheFreshOnes) {
+    FileTree tree;
+    tree.file("dir/plain.pdf");
+    tree.file("dir/.hidden.pdf");
+    QFile::setPermissions(tree.file("dir/.locked.pdf"), QFile::ReadOwner | QFile::ReadGroup);
+    tree.file(QString::fromUtf8("dir/Отчёт.pdf"));
+    tree.file(QString::fromUtf8("dir/.Скрытый"));
+    tree.folder("dir/sub");
+    tree.folder("dir/.config");
+    tree.link("dir/to-file", "dir/plain.pdf");
+    tree.link("dir/.to-file", "dir/plain.pdf");
+    tree.link("dir/to-folder", "dir/sub");
+    tree.link("dir/dangling", "gone.pdf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tree.path("dir/pipe")).constData(), 0644), 0);
+    const UndecodableFile undecodable(tree.path("dir"));
+    ASSERT_TRUE(undecodable.made());
+    const QString dir = tree.path("dir/");
+
+    NativeFileSystem fresh;
+    NativeFileSystem fs;
+    const FolderVisit visit(fs, dir);
+    const QStringList listed = fs.listNames(dir, FileSystem::EntryKind::Files);
+    ASSERT_EQ(listed.size(), 10) << "every entry but the folders and the link to one";
+
+    QStringList forward = listed;
+    forward << "sub"
+            << ".config"
+            << "to-folder"
+            << "missing.pdf";
+    QStringList backward(forward.rbegin(), forward.rend());
+    QStringList twice;
+    for (const QString& name : std::as_const(forward)) {
+        twice << name << name;
+    }
+    for (const QStringList& order : {forward, backward, twice}) {
+        for (const QString& name : order) {
+            EXPECT_EQ(ask(fs, dir + name), ask(fresh, dir + name)) << name.toStdString();
+        }
+    }
+}
+
+TEST(FolderVisit, ListingAnswersEndWithTheNextListingAndWithTheVisit) {
+    FileTree tree;
+    const QString a = tree.file("dir/a.pdf");
+    const QString b = tree.file("dir/b.pdf");
+    const QString dir = tree.path("dir/");
+    NativeFileSystem fs;
+    {
+        const FolderVisit visit(fs, dir);
+        fs.listNames(dir, FileSystem::EntryKind::Files);
+        tree.remove("dir/a.pdf");
+        EXPECT_EQ(fs.listNames(dir, FileSystem::EntryKind::Files), QStringList({"b.pdf"}));
+        EXPECT_FALSE(fs.isExistingFile(a));
+        EXPECT_EQ(fs.attributes(a), -1);
+        EXPECT_TRUE(fs.isExistingFile(b));
+
+        fs.listNames(dir, FileSystem::EntryKind::Files);
+        tree.remove("dir/b.pdf");
+    }
+    EXPECT_FALSE(fs.isExistingFile(b)) << "the visit has ended";
+    EXPECT_EQ(fs.attributes(b), -1);
+
+    // A listing of another folder's files, or of this one under another text, says nothing
+    // about the visited folder.
+    const QString c = tree.file("dir/c.pdf");
+    tree.file("other/c.pdf");
+    const FolderVisit visit(fs, dir);
+    fs.listNames(tree.path("other/"), FileSystem::EntryKind::Files);
+    fs.listNames(tree.path("dir"), FileSystem::EntryKind::Files);
+    tree.remove("dir/c.pdf");
+    EXPECT_FALSE(fs.isExistingFile(c));
+    EXPECT_FALSE(fs.isPlainHiddenFile(c));
+    EXPECT_FALSE(fs.isExistingFile(b)) << "a new visit of the folder starts afresh";
+}
+
+TEST(FolderVisit, TheVisitedFolderIsListedInFullEveryTime) {
+    FileTree tree;
+    for (const char* name : {"a.pdf", "b.txt", ".hidden", "c"}) {
+        tree.file(QString("dir/") + name);
+    }
+    tree.folder("dir/sub");
+    tree.link("dir/to-sub", "dir/sub");
+    const QString dir = tree.path("dir/");
+    NativeFileSystem fresh;
+    const QStringList files = sorted(fresh.listNames(dir, FileSystem::EntryKind::Files));
+    const QStringList folders = sorted(fresh.listNames(dir, FileSystem::EntryKind::Folders));
+    ASSERT_EQ(files.size(), 4);
+    ASSERT_EQ(folders, QStringList({"sub", "to-sub"}));
+
+    NativeFileSystem fs;
+    const FolderVisit visit(fs, dir);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(sorted(fs.listNames(dir, FileSystem::EntryKind::Files)), files);
+        EXPECT_EQ(sorted(fs.listNames(dir, FileSystem::EntryKind::Folders)), folders);
+    }
+}
+
+// A folder that may be entered but not read: its listing fails as without a visit, while
+// its entries can still be looked up. Root may read every folder, so only other users see it.
+TEST(FolderVisit, FolderThatCannotBeReadStillAnswersForItsEntries) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root may read every folder";
+    }
+    FileTree tree;
+    const QString file = tree.file("dir/a.pdf");
+    const QString dir = tree.path("dir/");
+    QFile::setPermissions(tree.path("dir"), QFile::ExeOwner);
+    NativeFileSystem fs;
+    {
+        const FolderVisit visit(fs, dir);
+        try {
+            fs.listNames(dir, FileSystem::EntryKind::Files);
+            ADD_FAILURE() << "the listing must fail";
+        } catch (const RuntimeError& error) {
+            EXPECT_EQ(error.number, ErrorNumber::PermissionDenied);
+        }
+        EXPECT_TRUE(fs.isExistingFile(file));
+        EXPECT_EQ(fs.attributes(file) & ~FileAttribute::ReadOnly, FileAttribute::Archive);
+    }
+    QFile::setPermissions(tree.path("dir"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST(ListFolderFiles, NamesThatAreNoValidTextAreLeftOut) {
+    FileTree tree;
+    tree.file("good.pdf");
+    const UndecodableFile undecodable(tree.path());
+    ASSERT_TRUE(undecodable.made());
+    EXPECT_EQ(ListFolderFiles(tree.path(), "*.pdf"), QStringList({"good.pdf"}));
+    NativeFileSystem fs;
+    const FolderVisit visit(fs, tree.path() + u'/');
+    EXPECT_EQ(ListFolderFiles(tree.path(), "*.pdf", fs), QStringList({"good.pdf"}));
+}
+#endif
 
 TEST(GetAttributeWord, DerivesTheWordFromTypeNameAndLinks) {
     FileTree tree;

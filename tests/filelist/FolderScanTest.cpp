@@ -4,6 +4,7 @@
 #include "support/FileTree.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
+#include "support/UndecodableFile.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +18,29 @@ QStringList sorted(QStringList list) {
     return list;
 }
 
-class FolderScanTest : public ::testing::Test {
+// Every scan test runs twice: with rows added one by one, and with rows handed over per
+// folder as the window does it. The rows must be the same.
+class FolderScanTest : public ::testing::TestWithParam<bool> {
 protected:
     FileTree tree;
     FakeFileSystem fs;
     ScriptedDialogs dialogs;
     QStringList rows;
+    QList<QStringList> batches;
     int yields = 0;
-    ScanContext context{fs, dialogs, nullptr, [this](const QString& row) { rows << row; },
-                        [this] { ++yields; }};
+    ScanContext context{
+        fs,
+        dialogs,
+        nullptr,
+        [this](const QString& row) { rows << row; },
+        [this] { ++yields; },
+        perFolder() ? std::function<void(const QStringList&)>([this](const QStringList& more) {
+            rows << more;
+            batches << more;
+        })
+                    : nullptr};
+
+    static bool perFolder() { return GetParam(); }
 
     QStringList scan(const QString& folder, const QString& pattern = QStringLiteral("*.*")) {
         ReportingProcedure caller(dialogs, nullptr, kCaller);
@@ -44,7 +59,7 @@ protected:
     }
 };
 
-TEST_F(FolderScanTest, StarAnswerAddsEveryFileWithSubFolderRowsAfterTheFolders) {
+TEST_P(FolderScanTest, StarAnswerAddsEveryFileWithSubFolderRowsAfterTheFolders) {
     tree.file("a.pdf");
     tree.file("b.txt");
     tree.file("sub/c.doc");
@@ -57,7 +72,7 @@ TEST_F(FolderScanTest, StarAnswerAddsEveryFileWithSubFolderRowsAfterTheFolders) 
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
-TEST_F(FolderScanTest, ExtensionPatternSkipsTildeNamesAndPlainHiddenFiles) {
+TEST_P(FolderScanTest, ExtensionPatternSkipsTildeNamesAndPlainHiddenFiles) {
     tree.file("a.pdf");
     tree.file("SCAN.PDF");
     tree.file("notes.txt");
@@ -72,7 +87,7 @@ TEST_F(FolderScanTest, ExtensionPatternSkipsTildeNamesAndPlainHiddenFiles) {
               tree.paths({".locked.pdf", "SCAN.PDF", "a.pdf", "sub/b.Pdf"}));
 }
 
-TEST_F(FolderScanTest, FoldersAndRowsComeLevelByLevel) {
+TEST_P(FolderScanTest, FoldersAndRowsComeLevelByLevel) {
     fs.sortedListings = true;
     for (const char* file : {"r.pdf", "A/a.pdf", "B/b.pdf", "A/A1/a1.pdf", "A/A2/a2.pdf",
                              "B/B1/b1.pdf", "A/A1/X/x.pdf"}) {
@@ -87,7 +102,7 @@ TEST_F(FolderScanTest, FoldersAndRowsComeLevelByLevel) {
     EXPECT_GE(yields, 8) << "the window must get a chance to run for every folder";
 }
 
-TEST_F(FolderScanTest, HiddenSystemFoldersAreNeitherListedNorEntered) {
+TEST_P(FolderScanTest, HiddenSystemFoldersAreNeitherListedNorEntered) {
     for (int word : {22, 1046}) {
         SCOPED_TRACE(word);
         FileTree local;
@@ -97,7 +112,15 @@ TEST_F(FolderScanTest, HiddenSystemFoldersAreNeitherListedNorEntered) {
         FakeFileSystem words;
         words.attributeWords[local.path("RECYCLER")] = word;
         QStringList added;
-        ScanContext own{words, dialogs, nullptr, [&](const QString& row) { added << row; }, {}};
+        const auto addRow = [&](const QString& row) { added << row; };
+        ScanContext own{words,
+                        dialogs,
+                        nullptr,
+                        addRow,
+                        {},
+                        perFolder() ? std::function<void(const QStringList&)>(
+                                          [&](const QStringList& more) { added << more; })
+                                    : nullptr};
         ReportingProcedure caller(dialogs, nullptr, kCaller);
         AddFolderTreeFiles(local.path(), "*.*", own, caller);
         EXPECT_EQ(added, local.paths({"keep.pdf"}));
@@ -105,7 +128,7 @@ TEST_F(FolderScanTest, HiddenSystemFoldersAreNeitherListedNorEntered) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
-TEST_F(FolderScanTest, HiddenSystemStartFolderListsOwnFilesAndIsEnteredOnlyAsRoot) {
+TEST_P(FolderScanTest, HiddenSystemStartFolderListsOwnFilesAndIsEnteredOnlyAsRoot) {
     tree.file("own.pdf");
     tree.file("sub/below.pdf");
     fs.attributeWords[tree.path()] = 22;
@@ -117,7 +140,7 @@ TEST_F(FolderScanTest, HiddenSystemStartFolderListsOwnFilesAndIsEnteredOnlyAsRoo
     EXPECT_EQ(scan(tree.path()), tree.paths({"own.pdf", "sub/below.pdf"}));
 }
 
-TEST_F(FolderScanTest, UnlistableSubFoldersDisappearSilently) {
+TEST_P(FolderScanTest, UnlistableSubFoldersDisappearSilently) {
     fs.sortedListings = true;
     for (const char* file : {"r.pdf", "s1/a.pdf", "s1/deep/a.pdf", "s2/b.pdf", "s2/deep/b.pdf",
                              "s2/ok/e.pdf", "s3/c.pdf", "s4/d.pdf", "s4/deep/d.pdf"}) {
@@ -134,7 +157,7 @@ TEST_F(FolderScanTest, UnlistableSubFoldersDisappearSilently) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
-TEST_F(FolderScanTest, UnlistableChosenFolderAddsNothingAndSaysNothing) {
+TEST_P(FolderScanTest, UnlistableChosenFolderAddsNothingAndSaysNothing) {
     tree.file("a.pdf");
     tree.file("sub/b.pdf");
     fs.listingFailures[tree.path()] = ErrorNumber::PermissionDenied;
@@ -143,7 +166,7 @@ TEST_F(FolderScanTest, UnlistableChosenFolderAddsNothingAndSaysNothing) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
-TEST_F(FolderScanTest, OtherListingFailureIsReportedOnlyWhenTheFilesAreListed) {
+TEST_P(FolderScanTest, OtherListingFailureIsReportedOnlyWhenTheFilesAreListed) {
     fs.sortedListings = true;
     tree.file("a/a.pdf");
     tree.file("b/b.pdf");
@@ -154,7 +177,7 @@ TEST_F(FolderScanTest, OtherListingFailureIsReportedOnlyWhenTheFilesAreListed) {
     EXPECT_EQ(dialogs.messageTexts(), QStringList({report("Device I/O error", kCaller, 122)}));
 }
 
-TEST_F(FolderScanTest, ScanFailuresOutsideTheListingAreReportedAndTheScanGoesOn) {
+TEST_P(FolderScanTest, ScanFailuresOutsideTheListingAreReportedAndTheScanGoesOn) {
     tree.file("x/x.pdf");
     tree.file("x/y/y.pdf");
     fs.attributeWords[tree.path("x")] = -1;
@@ -167,7 +190,7 @@ TEST_F(FolderScanTest, ScanFailuresOutsideTheListingAreReportedAndTheScanGoesOn)
     }
 }
 
-TEST_F(FolderScanTest, LinksBackUpTheTreeDoNotAddFilesAgain) {
+TEST_P(FolderScanTest, LinksBackUpTheTreeDoNotAddFilesAgain) {
     tree.file("r.pdf");
     tree.file("a/a.pdf");
     tree.file("a/b/b.pdf");
@@ -180,7 +203,7 @@ TEST_F(FolderScanTest, LinksBackUpTheTreeDoNotAddFilesAgain) {
     EXPECT_EQ(sorted(added), tree.paths({"a/a.pdf", "a/b/b.pdf", "r.pdf"}));
 }
 
-TEST_F(FolderScanTest, NamesBeyondTheWesternCodePageAreScanned) {
+TEST_P(FolderScanTest, NamesBeyondTheWesternCodePageAreScanned) {
     tree.file(QString::fromUtf8("Документы/отчёт.pdf"));
     tree.file(QString::fromUtf8("Ελληνικά/σημείωση.pdf"));
     tree.file(QString::fromUtf8("日本/文書.pdf"));
@@ -195,7 +218,7 @@ TEST_F(FolderScanTest, NamesBeyondTheWesternCodePageAreScanned) {
              QString::fromUtf8("日本/文書.pdf"), QString::fromUtf8("en – dash/f.pdf")})));
 }
 
-TEST_F(FolderScanTest, SameFolderTwiceGivesEveryFileTwice) {
+TEST_P(FolderScanTest, SameFolderTwiceGivesEveryFileTwice) {
     tree.file("a.pdf");
     tree.file("sub/b.pdf");
     const QStringList once = scan(tree.path());
@@ -204,11 +227,80 @@ TEST_F(FolderScanTest, SameFolderTwiceGivesEveryFileTwice) {
     EXPECT_EQ(scan(tree.path()), once + once);
 }
 
-TEST_F(FolderScanTest, DoubledSeparatorsAreCollapsedInRows) {
+TEST_P(FolderScanTest, DoubledSeparatorsAreCollapsedInRows) {
     tree.file("a.pdf");
     tree.file("sub/b.pdf");
 
     EXPECT_EQ(sorted(scan(tree.path() + u'/')), tree.paths({"a.pdf", "sub/b.pdf"}));
 }
+
+TEST_P(FolderScanTest, RowsAreHandedOverOncePerFolderThatHasAny) {
+    fs.sortedListings = true;
+    for (const char* file : {"r1.pdf", "r2.pdf", "notes.txt", "A/a.pdf", "A/~lock.pdf", "B/b.txt",
+                             "A/A1/x.pdf", "A/A1/y.pdf"}) {
+        tree.file(file);
+    }
+
+    EXPECT_EQ(scan(tree.path(), "*.pdf"),
+              tree.paths({"r1.pdf", "r2.pdf", "A/a.pdf", "A/A1/x.pdf", "A/A1/y.pdf"}));
+    if (perFolder()) {
+        EXPECT_EQ(batches,
+                  QList<QStringList>({tree.paths({"r1.pdf", "r2.pdf"}), tree.paths({"A/a.pdf"}),
+                                      tree.paths({"A/A1/x.pdf", "A/A1/y.pdf"})}));
+    } else {
+        EXPECT_TRUE(batches.isEmpty());
+    }
+}
+
+TEST_P(FolderScanTest, NamesThatAreNoValidTextAreNotAdded) {
+    tree.file("good.pdf");
+    const UndecodableFile undecodable(tree.path());
+    ASSERT_TRUE(undecodable.made());
+
+    EXPECT_EQ(scan(tree.path()), tree.paths({"good.pdf"}));
+}
+
+// A file system whose plain-hidden test fails for one chosen file.
+class FailingFileTest : public FakeFileSystem {
+public:
+    QString failing;
+
+    bool isPlainHiddenFile(const QString& path) override {
+        if (clean(path) == failing) {
+            raiseError(57);
+        }
+        return FakeFileSystem::isPlainHiddenFile(path);
+    }
+};
+
+TEST_P(FolderScanTest, RowsAcceptedBeforeTheCallerStopsStayInTheList) {
+    for (const char* file : {"r.pdf", "A/a.pdf", "A/b.pdf", "A/c.pdf", "B/d.pdf"}) {
+        tree.file(file);
+    }
+    FailingFileTest failing;
+    failing.sortedListings = true;
+    failing.failing = tree.path("A/b.pdf");
+    QStringList added;
+    ScanContext own{failing,
+                    dialogs,
+                    nullptr,
+                    [&](const QString& row) { added << row; },
+                    {},
+                    perFolder() ? std::function<void(const QStringList&)>(
+                                      [&](const QStringList& more) { added << more; })
+                                : nullptr};
+    ReportingProcedure caller(dialogs, nullptr, kCaller);
+    caller.setSpecialHandler([](const RuntimeError&) { return true; });
+
+    AddFolderTreeFiles(tree.path(), "*.*", own, caller);
+
+    EXPECT_TRUE(caller.stopped());
+    EXPECT_EQ(added, tree.paths({"r.pdf", "A/a.pdf"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FolderScanTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "PerFolder" : "OneByOne");
+                         });
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "pdfgen/PdfWriter.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -353,6 +354,11 @@ TEST(CommandLine, StopSignalEndsConvertersAndKeepsEarlierResults) {
         const QList<qint64> ids = program.processIds();
         EXPECT_EQ(ids.size(), 2 * c.slow.size());
         for (qint64 pid : ids) {
+            // The whole group got the signal; a helper may take a moment to act on it.
+            QDeadlineTimer grace(5000);
+            while (isAlive(pid) && !grace.hasExpired()) {
+                QThread::msleep(10);
+            }
             EXPECT_FALSE(isAlive(pid)) << "converter process " << pid << " still runs";
         }
         EXPECT_TRUE(outcome.err.contains(

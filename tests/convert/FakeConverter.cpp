@@ -1,5 +1,9 @@
 #include "convert/FakeConverter.h"
 
+#include "convert/ConverterProcess.h"
+#include "convert/FileConversion.h"
+#include "convert/RunAndWait.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -93,6 +97,16 @@ QByteArray minimalPdf() {
     pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) +
            " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     return pdf;
+}
+
+ConversionResult convertAndWait(FileConversion& file) {
+    if (file.prepare()) {
+        ConverterProcess process;
+        process.setScratchFile(file.temporaryOutput());
+        RunAndWait(process, file.program(), file.arguments(), 0, nullptr, QString(), 0, 1);
+        file.finish(process);
+    }
+    return file.result();
 }
 
 }  // namespace fake

@@ -6,6 +6,9 @@
 
 #include <functional>
 
+class FileConversion;
+struct ConversionResult;
+
 // Helpers for converter tests: stand-in converters written as small shell scripts at test
 // time, and a minimal PDF document.
 namespace fake {
@@ -35,6 +38,10 @@ bool writeFile(const QString& path, const QByteArray& data);
 
 // Files in the folder whose names begin with a dot and end in ".part".
 QStringList leftoverParts(const QString& folder);
+
+// Converts one file the window's way, without a bar: prepare, wait for the converter,
+// judge its run.
+ConversionResult convertAndWait(FileConversion& file);
 
 // A valid one-page PDF document drawn by hand.
 QByteArray minimalPdf();

@@ -27,16 +27,7 @@ protected:
     QString converter(const QString& body) {
         return fake::writeConverter(path("bin"), "conv", body);
     }
-    // The window's way: prepare, wait for the converter, judge its run.
-    ConversionResult convert(FileConversion& file) {
-        if (file.prepare()) {
-            ConverterProcess process;
-            process.setScratchFile(file.temporaryOutput());
-            RunAndWait(process, file.program(), file.arguments(), 0, nullptr, "", 0, 1);
-            file.finish(process);
-        }
-        return file.result();
-    }
+    ConversionResult convert(FileConversion& file) { return fake::convertAndWait(file); }
 
     QTemporaryDir dir;
     QString source = path("in/a.pdf");

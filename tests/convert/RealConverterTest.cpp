@@ -34,13 +34,7 @@ protected:
 
     ConversionResult convert(const QString& source, const QString& output) {
         FileConversion file(source, output, converter);
-        if (file.prepare()) {
-            ConverterProcess process;
-            process.setScratchFile(file.temporaryOutput());
-            RunAndWait(process, file.program(), file.arguments(), 0, nullptr, "", 0, 1);
-            file.finish(process);
-        }
-        return file.result();
+        return fake::convertAndWait(file);
     }
 
     QTemporaryDir programFolder;  // holds no converter of its own

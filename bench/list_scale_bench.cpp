@@ -1,5 +1,5 @@
 // How the file list copes with a huge number of rows: appending them one by one through
-// FileListModel::AddFileRow with a shown FileListView attached (offscreen), letting the
+// FileListModel::addRow with a shown FileListView attached (offscreen), letting the
 // view catch up, then clearing the list. The baseline appends the same texts to a bare
 // QStringList and clears it. Each part runs in a process of its own, so that each has its
 // own peak memory:
@@ -7,8 +7,8 @@
 //     list_scale_bench [rows]              default 1,000,000; prints both and the ratios
 //     list_scale_bench --part list|bare N  one part; prints "seconds=<s> peak_kb=<kb>"
 
-#include "filelist/FileListModel.h"
-#include "filelist/FileListView.h"
+#include "gui/filelist/FileListModel.h"
+#include "gui/filelist/FileListView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -48,7 +48,7 @@ double runList(int rows) {
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < rows; ++i) {
-        model.AddFileRow(rowText(i));
+        model.addRow(rowText(i));
     }
     QApplication::processEvents();  // the view lays out and paints the new rows
     model.clear();

@@ -186,7 +186,3 @@ if [ -x "$BIN/scan_bench" ]; then
     "$BIN/scan_bench" ${SCAN_FILES:-} ${SCAN_FOLDERS:-} | sed 's/^/  /'
     echo
 fi
-if [ -x "$BIN/run_and_wait_bench" ]; then
-    echo "== Waiting for a converter"
-    "$BIN/run_and_wait_bench" | sed 's/^/  /'
-fi

@@ -4,10 +4,11 @@
 //
 //     scan_bench [files [folders]]      defaults: 50000 files in 2000 folders
 
-#include "app/ErrorReport.h"
-#include "filelist/FileListModel.h"
-#include "filelist/FolderScan.h"
-#include "platform/Dialogs.h"
+#include "core/report/ErrorReport.h"
+#include "core/report/ReportLocations.h"
+#include "gui/filelist/FileListModel.h"
+#include "core/scan/FolderScan.h"
+#include "gui/Dialogs.h"
 #include "platform/FileSystem.h"
 
 #include <QApplication>
@@ -29,20 +30,14 @@
 namespace {
 
 // Reports go to the terminal; a benchmark never waits for a dialog.
-class ConsoleDialogs : public Dialogs {
+class ScanReporter : public Reporter {
 public:
     int messages = 0;
-    MessageResult messageBox(QWidget*, const QString& text, const QString&, MessageButtons,
-                             MessageIcon, bool) override {
+    void report(const RuntimeError& error, const QString&, int) override {
         ++messages;
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return MessageResult::Ok;
+        std::fprintf(stderr, "message: %s
+", qPrintable(error.description));
     }
-    QString inputBox(QWidget*, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    QString openFiles(QWidget*, const QString&, const QString&) override { return {}; }
-    QString browseForFolder(QWidget*, const QString&, const QString&) override { return {}; }
 };
 
 // `folders` folders in two levels (about the square root of them at the top), the files
@@ -100,7 +95,7 @@ void runFind(const QString& root) {
 
 // One scan as the window runs it: rows into the model that a visible view shows, and the
 // window's events processed wherever the scan yields.
-int runScan(const QString& root, ConsoleDialogs& dialogs) {
+int runScan(const QString& root, ScanReporter& dialogs) {
     FileListModel model;
     model.addColumn(QStringLiteral("PDF File(s)"));
     QTreeView view;
@@ -110,12 +105,10 @@ int runScan(const QString& root, ConsoleDialogs& dialogs) {
     view.show();
     ScanContext context{FileSystem::native(),
                         dialogs,
-                        nullptr,
-                        [&](const QString& row) { model.AddFileRow(row); },
+                        [&](const QString& row) { model.addRow(row); },
                         [] { QCoreApplication::processEvents(); },
-                        [&](const QStringList& rows) { model.AddFileRows(rows); }};
-    ReportingProcedure caller(dialogs, nullptr,
-                              QStringLiteral("in Velquist2021/08/31.Form1.PushButton4_Click "));
+                        [&](const QStringList& rows) { model.addRows(rows); }};
+    ReportingProcedure caller(dialogs, reportLocation(ReportSite::AddFolder));
     AddFolderTreeFiles(root, QStringLiteral("*.*"), context, caller);
     QCoreApplication::processEvents();
     return model.count();
@@ -140,7 +133,7 @@ int main(int argc, char** argv) {
     const int made = makeTree(root, files, folders);
     std::printf("tree: %d files in %d folders\n", files, made);
 
-    ConsoleDialogs dialogs;
+    ScanReporter dialogs;
     int rows = 0;
     const double scan = bestOfThree([&] { rows = runScan(root, dialogs); });
     const double find = bestOfThree([&] { runFind(root); });

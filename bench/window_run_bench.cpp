@@ -8,12 +8,12 @@
 // the converter on the PATH is used, as on the command line) unless one is given, a
 // temporary settings file and dialogs that answer OK without showing anything.
 
-#include "app/AppContext.h"
-#include "app/MainWindow.h"
-#include "app/SettingsStore.h"
-#include "convert/OutputOptions.h"
-#include "filelist/FileListModel.h"
-#include "platform/Dialogs.h"
+#include "gui/AppContext.h"
+#include "gui/MainWindow.h"
+#include "core/settings/SettingsStore.h"
+#include "gui/OutputOptions.h"
+#include "gui/filelist/FileListModel.h"
+#include "gui/Dialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     window.Form_Load();
     window.show();
     for (const QString& file : arguments.mid(1)) {
-        window.list->AddFileRow(file);
+        window.list->addRow(file);
     }
     window.outputOptions->setOptionValue(window.Option1, true);
     window.Text1->setText(arguments[0]);

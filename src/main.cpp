@@ -1,9 +1,10 @@
-#include "app/AppContext.h"
-#include "app/AppIcon.h"
-#include "app/CommandLine.h"
-#include "app/MainWindow.h"
-#include "app/SettingsStore.h"
-#include "platform/Dialogs.h"
+#include "core/AppInfo.h"
+#include "gui/AppContext.h"
+#include "gui/AppIcon.h"
+#include "cli/CommandLine.h"
+#include "gui/MainWindow.h"
+#include "core/settings/SettingsStore.h"
+#include "gui/Dialogs.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -46,9 +47,7 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tessarine Studio"));
-    QApplication::setOrganizationName(QStringLiteral("Orvandel"));
-    QApplication::setApplicationVersion(QStringLiteral(TESSARINE_VERSION));
+    setApplicationIdentity();
     QApplication::setWindowIcon(drawApplicationIcon());
 
     AppContext context = productionContext();

@@ -1,5 +1,5 @@
-#include "convert/OutputOptions.h"
-#include "filelist/FileListModel.h"
+#include "gui/OutputOptions.h"
+#include "gui/filelist/FileListModel.h"
 #include "pdfgen/PdfWriter.h"
 #include "support/WindowFixture.h"
 
@@ -74,7 +74,7 @@ const struct {
 
 TEST_F(WindowConversion, EveryDocumentBecomesADjvuWithAllItsPages) {
     for (const auto& d : kDocuments) {
-        w->list->AddFileRow(pdf(QString::fromUtf8(d.name), d.pages));
+        w->list->addRow(pdf(QString::fromUtf8(d.name), d.pages));
     }
     w->outputOptions->setOptionValue(w->Option1, true);
     w->Text1->setText(out);  // without a trailing separator
@@ -107,7 +107,7 @@ TEST_F(WindowConversion, BrokenInputsAreReportedAndGoodOnesConverted) {
     n.close();
     const QString missing = docs + "/missing.pdf";
     for (const QString& p : {broken, good, notes, missing}) {
-        w->list->AddFileRow(p);
+        w->list->addRow(p);
     }
     w->outputOptions->setOptionValue(w->Option1, true);
     w->Text1->setText(out + "/");
@@ -126,7 +126,7 @@ TEST_F(WindowConversion, BrokenInputsAreReportedAndGoodOnesConverted) {
 TEST_F(WindowConversion, RefusalsBeforeConverting) {
     run();
     EXPECT_EQ(f.dialogs.messageTexts(), QStringList({"No files added."}));
-    w->list->AddFileRow(pdf("a.pdf", 1));
+    w->list->addRow(pdf("a.pdf", 1));
     w->outputOptions->setOptionValue(w->Option1, true);
     w->Text1->setText(out + "/not here/");
     run();

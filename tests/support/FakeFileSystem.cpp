@@ -1,6 +1,6 @@
 #include "support/FakeFileSystem.h"
 
-#include "app/ErrorReport.h"
+#include "core/report/ErrorReport.h"
 
 #include <QDir>
 

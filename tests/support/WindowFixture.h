@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/AppContext.h"
-#include "app/MainWindow.h"
-#include "app/SettingsStore.h"
+#include "gui/AppContext.h"
+#include "gui/MainWindow.h"
+#include "core/settings/SettingsStore.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 // the row-dragging pointer drag.ico, the program icon tessarine.ico and the sample
 // documents in Samples/. Usage: assetgen <output folder>
 
-#include "app/AppIcon.h"
+#include "gui/AppIcon.h"
 #include "pdfgen/PdfWriter.h"
 
 #include <QBuffer>

@@ -1,0 +1,188 @@
+#include "cli/CommandLine.h"
+
+#include "cli/ConsoleRun.h"
+#include "core/AppInfo.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kMaxJobs = 256;
+
+const QString kConvert = QStringLiteral("convert");
+const QString kOutputDir = QStringLiteral("output-dir");
+const QString kBesideSource = QStringLiteral("beside-source");
+const QString kExtension = QStringLiteral("extension");
+const QString kJobs = QStringLiteral("jobs");
+const QString kProgramFolder = QStringLiteral("program-folder");
+const QString kQuitAfterShow = QStringLiteral("quit-after-show");
+
+const char kDescription[] =
+    "Converts PDF documents to DjVu with pdf2djvu.\n"
+    "Without --convert the program opens its window.\n"
+    "\n"
+    "Each PATH is a file, converted as it is named, or a folder, which is scanned with all\n"
+    "its sub-folders for files with the extension (as \"Add All PDF File(s) In Folder\"\n"
+    "does). Results are named after their sources with the extension .djvu; two sources\n"
+    "with the same name give \"name.djvu\" and \"name (2).djvu\".\n"
+    "\n"
+    "Exit status: 0 when every file was converted, 1 when some failed, 2 for a usage error\n"
+    "or when nothing could be started, 130 when stopped with Ctrl-C (143 for SIGTERM).";
+
+QCommandLineOption hidden(QCommandLineOption option) {
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    return option;
+}
+
+void addOptions(QCommandLineParser& parser) {
+    parser.setApplicationDescription(QString::fromLatin1(kDescription));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOptions({
+        {kConvert, QStringLiteral("Convert the files without opening the window.")},
+        {kOutputDir, QStringLiteral("Save the results in <folder>, which must exist."),
+         QStringLiteral("folder")},
+        {kBesideSource, QStringLiteral("Save each result in the folder of its source file.")},
+        {kExtension,
+         QStringLiteral("Scan folders for files ending in .<ext> (default: pdf; * for all)."),
+         QStringLiteral("ext"), QStringLiteral("pdf")},
+        {kJobs,
+         QStringLiteral("Run <n> converters at once (default: the number of processor "
+                        "cores), the largest files first. With 1, the files are converted "
+                        "one after another in the order given."),
+         QStringLiteral("n")},
+    });
+    // For tests and measurements only.
+    parser.addOption(hidden({kProgramFolder, QString(), QStringLiteral("folder")}));
+    parser.addOption(hidden({kQuitAfterShow, QString()}));
+    parser.addPositionalArgument(QStringLiteral("PATH"),
+                                 QStringLiteral("PDF files, and folders to scan."),
+                                 QStringLiteral("PATH..."));
+}
+
+ParsedCommandLine failure(const QString& error) {
+    ParsedCommandLine parsed;
+    parsed.action = ParsedCommandLine::Action::Error;
+    parsed.error = error;
+    return parsed;
+}
+
+}  // namespace
+
+bool hasOption(const QStringList& arguments, const QString& option) {
+    for (const QString& argument : arguments) {
+        if (argument == QStringLiteral("--")) {
+            return false;
+        }
+        if (argument == option) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool wantsCommandLineMode(const QStringList& arguments) {
+    static const QStringList consoleOptions = {
+        QStringLiteral("--convert"), QStringLiteral("--help"),     QStringLiteral("-h"),
+        QStringLiteral("-?"),        QStringLiteral("--help-all"), QStringLiteral("--version"),
+        QStringLiteral("-v"),
+    };
+    for (const QString& option : consoleOptions) {
+        if (hasOption(arguments, option)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+ParsedCommandLine parseCommandLine(const QStringList& arguments, int defaultJobs,
+                                   const QString& defaultProgramFolder) {
+    QCommandLineParser parser;
+    addOptions(parser);
+    if (!parser.parse(arguments)) {
+        return failure(parser.errorText());
+    }
+    ParsedCommandLine parsed;
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
+        parsed.action = ParsedCommandLine::Action::Help;
+        parsed.helpText = parser.helpText();
+        return parsed;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        parsed.action = ParsedCommandLine::Action::Version;
+        return parsed;
+    }
+    if (!parser.isSet(kConvert)) {
+        return failure(QStringLiteral("--convert is needed to convert without the window."));
+    }
+    ConvertRequest& request = parsed.request;
+    request.besideSource = parser.isSet(kBesideSource);
+    if (parser.isSet(kOutputDir) == request.besideSource) {
+        return failure(
+            QStringLiteral("Choose where the results go: either --output-dir "
+                           "<folder> or --beside-source."));
+    }
+    request.outputFolder = parser.value(kOutputDir);
+    if (parser.isSet(kOutputDir) && request.outputFolder.isEmpty()) {
+        return failure(QStringLiteral("--output-dir needs a folder."));
+    }
+    request.extension = parser.value(kExtension);
+    if (request.extension.startsWith(u'.')) {
+        request.extension.remove(0, 1);
+    }
+    if (request.extension.isEmpty()) {
+        return failure(QStringLiteral("--extension needs an extension, such as pdf."));
+    }
+    request.jobs = defaultJobs;
+    if (parser.isSet(kJobs)) {
+        bool ok = false;
+        request.jobs = parser.value(kJobs).toInt(&ok);
+        if (!ok || request.jobs < 1 || request.jobs > kMaxJobs) {
+            return failure(QStringLiteral("--jobs takes a number from 1 to %1, not \"%2\".")
+                               .arg(kMaxJobs)
+                               .arg(parser.value(kJobs)));
+        }
+    }
+    request.programFolder =
+        parser.isSet(kProgramFolder) ? parser.value(kProgramFolder) : defaultProgramFolder;
+    request.paths = parser.positionalArguments();
+    if (request.paths.isEmpty()) {
+        return failure(QStringLiteral("No files or folders to convert were given."));
+    }
+    parsed.action = ParsedCommandLine::Action::Convert;
+    return parsed;
+}
+
+int runCommandLine(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    setApplicationIdentity();
+
+    const ParsedCommandLine parsed =
+        parseCommandLine(QCoreApplication::arguments(), QThread::idealThreadCount(),
+                         QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+    const QByteArray program =
+        QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLocal8Bit();
+    switch (parsed.action) {
+        case ParsedCommandLine::Action::Help:
+            std::fputs(parsed.helpText.toLocal8Bit().constData(), stdout);
+            return ExitStatus::Converted;
+        case ParsedCommandLine::Action::Version:
+            std::printf("%s\n", qPrintable(QCoreApplication::applicationVersion()));
+            return ExitStatus::Converted;
+        case ParsedCommandLine::Action::Convert:
+            return runConversion(parsed.request);
+        case ParsedCommandLine::Action::Error:
+        case ParsedCommandLine::Action::Window:
+            break;
+    }
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program.constData(),
+                 parsed.error.toLocal8Bit().constData(), program.constData());
+    return ExitStatus::Usage;
+}

@@ -1,0 +1,19 @@
+#include "core/AppInfo.h"
+
+#include "core/settings/SettingsStore.h"
+
+#include <QCoreApplication>
+
+QString productName() {
+    return QStringLiteral("Tessarine Studio");
+}
+
+QString productVersion() {
+    return QStringLiteral(TESSARINE_VERSION);
+}
+
+void setApplicationIdentity() {
+    QCoreApplication::setApplicationName(QString::fromLatin1(SettingsStore::kSection));
+    QCoreApplication::setOrganizationName(QString::fromLatin1(SettingsStore::kApplication));
+    QCoreApplication::setApplicationVersion(productVersion());
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// The product's full name, shown as the window caption and used for the settings store.
+QString productName();
+
+// The version users see ("7.00").
+QString productVersion();
+
+// Names the running application (name, organisation, version) for Qt, so that the
+// settings store and --version agree; called once at start, in either mode.
+void setApplicationIdentity();

@@ -1,0 +1,236 @@
+#include "core/convert/ConverterProcess.h"
+
+#include "core/report/ErrorReport.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#ifdef Q_OS_UNIX
+#include <signal.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Enough of the error output to find the reason; the rest is dropped.
+constexpr int kMaxErrorLines = 40;
+constexpr int kMaxLineBytes = 4096;
+constexpr int kMaxReasonChars = 300;
+
+// Every converter that has been started and has not ended. Used on the GUI thread only.
+QSet<ConverterProcess*>& runningProcesses() {
+    static QSet<ConverterProcess*> set;
+    return set;
+}
+
+// pdf2djvu announces each document by its name and a colon, each page with "- page #..."
+// and its figures with "... bits/pixel; ..."; none of that says why it failed, and neither
+// does a warning it carried on after.
+bool isProgressOrWarning(const QString& line) {
+    return line.endsWith(QLatin1Char(':')) || line.startsWith(QStringLiteral("- ")) ||
+           line.contains(QStringLiteral("bits/pixel")) ||
+           line.contains(QStringLiteral("warning"), Qt::CaseInsensitive);
+}
+
+QString resolveProgram(const QString& program) {
+    if (program.contains(QLatin1Char('/')) || program.contains(QDir::separator())) {
+        return program;
+    }
+    return QStandardPaths::findExecutable(program);
+}
+
+}  // namespace
+
+QString reasonFromErrorOutput(const QStringList& lines) {
+    for (const QString& line : lines) {
+        if (!isProgressOrWarning(line)) {
+            return line;
+        }
+    }
+    return lines.isEmpty() ? QString() : lines.first();
+}
+
+ConverterProcess::ConverterProcess(QObject* parent)
+    : QObject(parent), process_(new QProcess(this)) {
+    connect(process_, &QProcess::readyReadStandardError, this, &ConverterProcess::readErrorOutput);
+    connect(process_, &QProcess::finished, this, &ConverterProcess::onFinished);
+}
+
+ConverterProcess::~ConverterProcess() {
+    if (isRunning()) {
+        stop(500);
+    }
+    runningProcesses().remove(this);
+}
+
+bool ConverterProcess::start(const QString& program, const QStringList& arguments) {
+    if (isRunning()) {
+        startError_ = ErrorNumber::InvalidCall;
+        return false;
+    }
+    started_ = finished_ = crashed_ = stopped_ = false;
+    startError_ = exitCode_ = 0;
+    pendingLine_.clear();
+    errorLines_.clear();
+
+    const QString resolved = program.isEmpty() ? QString() : resolveProgram(program);
+    const QFileInfo info(resolved);
+    if (resolved.isEmpty() || !info.exists()) {
+        startError_ = ErrorNumber::FileNotFound;
+        return false;
+    }
+    if (info.isDir() || !info.isExecutable()) {
+        startError_ = ErrorNumber::PermissionDenied;
+        return false;
+    }
+
+    tempDir_ =
+        std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tessarine-run-XXXXXX"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (tempDir_->isValid()) {
+        const QString tmp = QDir::toNativeSeparators(tempDir_->path());
+        env.insert(QStringLiteral("TMPDIR"), tmp);
+#ifdef Q_OS_WIN
+        env.insert(QStringLiteral("TMP"), tmp);
+        env.insert(QStringLiteral("TEMP"), tmp);
+#endif
+    }
+#ifdef Q_OS_UNIX
+    // A C or POSIX locale would make the converter mangle file names outside ASCII.
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    process_->setChildProcessModifier([] { ::setpgid(0, 0); });
+#endif
+    process_->setProcessEnvironment(env);
+    process_->setStandardInputFile(QProcess::nullDevice());
+    process_->setStandardOutputFile(QProcess::nullDevice());
+#ifdef Q_OS_WIN
+    process_->setCreateProcessArgumentsModifier(
+        // CREATE_NO_WINDOW: no console window for the converter.
+        [](QProcess::CreateProcessArguments* args) { args->flags |= 0x08000000; });
+#endif
+
+    process_->start(resolved, arguments, QIODevice::ReadOnly);
+    if (!process_->waitForStarted(-1)) {
+        startError_ = ErrorNumber::FileNotFound;
+        tempDir_.reset();
+        return false;
+    }
+    started_ = true;
+    runningProcesses().insert(this);
+    return true;
+}
+
+bool ConverterProcess::isRunning() const {
+    return process_->state() != QProcess::NotRunning;
+}
+
+QString ConverterProcess::errorLine() const {
+    QStringList lines = errorLines_;
+    if (!pendingLine_.trimmed().isEmpty()) {
+        lines << QString::fromUtf8(pendingLine_).trimmed().left(kMaxReasonChars);
+    }
+    return reasonFromErrorOutput(lines);
+}
+
+void ConverterProcess::readErrorOutput() {
+    const QByteArray data = process_->readAllStandardError();
+    for (char c : data) {
+        if (errorLines_.size() >= kMaxErrorLines) {
+            return;
+        }
+        if (c != '\n' && pendingLine_.size() < kMaxLineBytes) {
+            pendingLine_ += c;
+            continue;
+        }
+        if (c != '\n') {
+            continue;  // the rest of an overlong line
+        }
+        const QString line = QString::fromUtf8(pendingLine_).trimmed();
+        pendingLine_.clear();
+        if (!line.isEmpty()) {
+            errorLines_ << line.left(kMaxReasonChars);
+        }
+    }
+}
+
+void ConverterProcess::onFinished(int code, QProcess::ExitStatus status) {
+    readErrorOutput();
+    finished_ = true;
+    crashed_ = status == QProcess::CrashExit;
+    exitCode_ = crashed_ && code == 0 ? -1 : code;
+    runningProcesses().remove(this);
+    cleanUp();
+    emit finished();
+}
+
+void ConverterProcess::cleanUp() {
+    tempDir_.reset();
+    if (stopped_ && !scratchFile_.isEmpty()) {
+        QFile::remove(scratchFile_);
+    }
+}
+
+void ConverterProcess::terminate() {
+    stopped_ = true;
+#ifdef Q_OS_UNIX
+    const pid_t group = static_cast<pid_t>(process_->processId());
+    if (group > 0) {
+        ::kill(-group, SIGTERM);
+    }
+#endif
+}
+
+void ConverterProcess::waitForStop(const QDeadlineTimer& grace) {
+#ifdef Q_OS_UNIX
+    const pid_t group = static_cast<pid_t>(process_->processId());
+    const bool ended = process_->waitForFinished(static_cast<int>(grace.remainingTime()));
+    // Helpers that ignored SIGTERM may outlive the converter itself.
+    if (group > 0) {
+        ::kill(-group, SIGKILL);
+    }
+    if (!ended) {
+        process_->kill();  // in case it had left its group
+        process_->waitForFinished(-1);
+    }
+#else
+    Q_UNUSED(grace);
+    process_->kill();
+    process_->waitForFinished(-1);
+#endif
+    if (!finished_) {  // otherwise onFinished has cleaned up
+        runningProcesses().remove(this);
+        cleanUp();
+    }
+}
+
+void ConverterProcess::stop(int graceMs) {
+    if (!isRunning()) {
+        return;
+    }
+    terminate();
+    waitForStop(QDeadlineTimer(graceMs));
+}
+
+void ConverterProcess::stopAll(int graceMs) {
+    const QList<ConverterProcess*> all = runningProcesses().values();
+    for (ConverterProcess* process : all) {
+        process->terminate();
+    }
+    const QDeadlineTimer grace(graceMs);
+    for (ConverterProcess* process : all) {
+        if (runningProcesses().contains(process)) {
+            process->waitForStop(grace);
+        }
+    }
+}
+
+int ConverterProcess::runningCount() {
+    return static_cast<int>(runningProcesses().size());
+}

@@ -1,0 +1,44 @@
+#include "core/paths/OutputClaims.h"
+
+#include "core/paths/PathHelpers.h"
+#include "core/paths/PathIdentity.h"
+
+#include <algorithm>
+
+namespace {
+
+QString claimKey(const QString& path) {
+#ifdef Q_OS_WIN
+    return resolvedPath(path).toCaseFolded();
+#else
+    return resolvedPath(path);
+#endif
+}
+
+QString numberedVariant(const QString& path, int number) {
+    qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
+#ifdef Q_OS_WIN
+    cut = std::max(cut, path.lastIndexOf(QLatin1Char('\\')));
+#endif
+    const QString folder = path.left(cut + 1);
+    const QString name = path.mid(cut + 1);
+    const QString stem = RemoveFileExtension(name);
+    return folder + stem + QStringLiteral(" (%1)").arg(number) + name.mid(stem.size());
+}
+
+}  // namespace
+
+QString OutputClaims::claim(const QString& wantedPath) {
+    QString path = wantedPath;
+    QString key = claimKey(path);
+    for (int number = 2; taken_.contains(key); ++number) {
+        path = numberedVariant(wantedPath, number);
+        key = claimKey(path);
+    }
+    taken_.insert(key);
+    return path;
+}
+
+bool OutputClaims::isClaimed(const QString& path) const {
+    return taken_.contains(claimKey(path));
+}

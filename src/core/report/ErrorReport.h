@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+
+// A run-time failure: a number and the description that the user sees.
+struct RuntimeError : std::exception {
+    int number = 0;
+    QString description;
+
+    RuntimeError(int errorNumber, QString text);
+    const char* what() const noexcept override { return "RuntimeError"; }
+};
+
+// The failure numbers the program raises or shows. Users quote them in support mail, so
+// they never change.
+namespace ErrorNumber {
+constexpr int InvalidCall = 5;
+constexpr int Overflow = 6;
+constexpr int OutOfMemory = 7;
+constexpr int SubscriptOutOfRange = 9;
+constexpr int DivisionByZero = 11;
+constexpr int TypeMismatch = 13;
+constexpr int BadFileName = 52;
+constexpr int FileNotFound = 53;
+constexpr int DeviceIoError = 57;
+constexpr int DiskFull = 61;
+constexpr int DeviceUnavailable = 68;
+constexpr int PermissionDenied = 70;
+constexpr int PathFileAccessError = 75;
+constexpr int PathNotFound = 76;
+constexpr int InvalidPicture = 481;
+constexpr int FileNameBufferTooSmall = 20476;
+}  // namespace ErrorNumber
+
+// The usual description of a failure number ("Type mismatch" for 13, ...).
+QString errorDescription(int number);
+
+// Raises the failure with its usual description.
+[[noreturn]] void raiseError(int number);
+
+// Where support requests go; shown at the end of every error report.
+QString supportAddress();
+
+// The exact text of the "Application Error" box.
+QString errorReportText(const QString& description, const QString& location, int line);
+
+// Where a reporting procedure sends a failure: the window shows the "Application Error"
+// box, the command line prints a line.
+class Reporter {
+public:
+    virtual ~Reporter() = default;
+    // `location` is the procedure's location text, `line` the step's number.
+    virtual void report(const RuntimeError& error, const QString& location, int line) = 0;
+};
+
+// One run of a reporting procedure. Every step runs under a numbered line; a failure goes
+// to the reporter and the procedure goes on with its next step. The step numbers are part
+// of what users see in error reports (and quote to support): a number, once given to a
+// step, never changes, also when steps are added or removed around it.
+//
+// Failures are raised as RuntimeError only inside a step; code below a procedure that has
+// no step to run in returns typed results instead.
+//
+//     ReportingProcedure proc(reporter, reportLocation(ReportSite::StartUp));
+//     proc.step(100, [&] { applySkin(); });
+//     if (proc.test(102, [&] { return pathExists(cursor); })) proc.step(104, ...);
+class ReportingProcedure {
+public:
+    using Handler = std::function<bool(const RuntimeError&)>;
+
+    ReportingProcedure(Reporter& reporter, QString location);
+
+    // Runs one step at `line`. Returns false when it failed (the failure is already reported).
+    bool step(int line, const std::function<void()>& body);
+
+    // A condition whose guarded step is real work: a failing test counts as true, so the
+    // guarded step runs next.
+    bool test(int line, const std::function<bool()>& condition);
+
+    // A condition whose guarded step only ends the procedure: a failing test counts as
+    // false, so the procedure does not end because of it.
+    bool endIf(int line, const std::function<bool()>& condition);
+
+    // A handler that sees a failure before the report; returning true means it dealt with
+    // it and the procedure must stop (see stopped()).
+    void setSpecialHandler(Handler handler) { special_ = std::move(handler); }
+
+    bool stopped() const { return stopped_; }
+    int currentLine() const { return line_; }
+    void report(const RuntimeError& error);
+
+private:
+    Reporter& reporter_;
+    QString location_;
+    Handler special_;
+    int line_ = 0;
+    bool stopped_ = false;
+};

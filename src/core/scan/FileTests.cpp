@@ -1,0 +1,221 @@
+#include "core/scan/FileTests.h"
+
+#include "core/report/ErrorReport.h"
+#include "core/paths/PathHelpers.h"
+
+#include <vector>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace {
+
+// Pattern elements of the matcher; every other value is a case-folded literal character.
+enum : int {
+    kStar = -1,     // any run of characters
+    kDosStar = -2,  // a "*" before a dot: any run that does not eat the name's last dot
+    kDosQm = -3,    // "?": one character, or none at a dot or at the end of the name
+    kDosDot = -4,   // a dot before a wildcard or at the end: a dot, or the end of the name
+};
+
+std::vector<int> compilePattern(const QString& pattern) {
+    std::vector<int> out;
+    out.reserve(pattern.size());
+    const qsizetype n = pattern.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = pattern[i];
+        const QChar next = i + 1 < n ? pattern[i + 1] : QChar();
+        if (c == u'*') {
+            out.push_back(next == u'.' ? kDosStar : kStar);
+        } else if (c == u'?') {
+            out.push_back(kDosQm);
+        } else if (c == u'.' && (next == u'*' || next == u'?' || i + 1 == n)) {
+            out.push_back(kDosDot);
+        } else {
+            out.push_back(c.toCaseFolded().unicode());
+        }
+    }
+    return out;
+}
+
+class Matcher {
+public:
+    Matcher(const std::vector<int>& pattern, const QString& name)
+        : pattern_(pattern),
+          name_(name),
+          m_(static_cast<int>(pattern.size())),
+          n_(static_cast<int>(name.size())),
+          lastDot_(static_cast<int>(name.lastIndexOf(u'.'))),
+          memo_(static_cast<size_t>((m_ + 1) * (n_ + 1)), 0) {}
+
+    bool matches() { return at(0, 0); }
+
+private:
+    // Whether pattern_[p..] matches name_[i..]; each pair is worked out once.
+    bool at(int p, int i) {
+        char& slot = memo_[static_cast<size_t>(p * (n_ + 1) + i)];
+        if (slot == 0) {
+            slot = compute(p, i) ? 1 : 2;
+        }
+        return slot == 1;
+    }
+
+    bool compute(int p, int i) {
+        if (p == m_) {
+            return i == n_;
+        }
+        const bool more = i < n_;
+        switch (pattern_[p]) {
+            case kStar:
+                return at(p + 1, i) || (more && at(p, i + 1));
+            case kDosStar:
+                return at(p + 1, i) || (more && i != lastDot_ && at(p, i + 1));
+            case kDosQm:
+                return more && name_[i] != u'.' ? at(p + 1, i + 1) : at(p + 1, i);
+            case kDosDot:
+                return more ? name_[i] == u'.' && at(p + 1, i + 1) : at(p + 1, i);
+            default:
+                return more && name_[i].toCaseFolded().unicode() == pattern_[p] && at(p + 1, i + 1);
+        }
+    }
+
+    const std::vector<int>& pattern_;
+    const QString& name_;
+    const int m_;
+    const int n_;
+    const int lastDot_;
+    std::vector<char> memo_;
+};
+
+// A compiled pattern; the common forms "*", "*.*" and "*.ext" need no general matcher.
+class NamePattern {
+public:
+    explicit NamePattern(const QString& pattern) {
+        if (pattern == QStringLiteral("*") || pattern == QStringLiteral("*.*")) {
+            everything_ = true;
+            return;
+        }
+        const QString rest = pattern.mid(2);
+        if (pattern.startsWith(QStringLiteral("*.")) && !rest.isEmpty() && !rest.contains(u'*') &&
+            !rest.contains(u'?') && !rest.contains(u'.')) {
+            extension_ = pattern.mid(1);
+            return;
+        }
+        compiled_ = compilePattern(pattern);
+    }
+
+    bool matches(const QString& name) const {
+        if (everything_) {
+            return true;
+        }
+        if (!extension_.isEmpty()) {
+            return name.endsWith(extension_, Qt::CaseInsensitive);
+        }
+        return Matcher(compiled_, name).matches();
+    }
+
+private:
+    bool everything_ = false;
+    QString extension_;  // ".pdf" for "*.pdf"
+    std::vector<int> compiled_;
+};
+
+}  // namespace
+
+bool NameMatchesPattern(const QString& name, const QString& pattern) {
+    return NamePattern(pattern).matches(name);
+}
+
+bool IsExistingFile(const QString& path, FileSystem& fs) {
+    if (path.isEmpty() || path.size() >= kPathLimit || path.contains(u'*') || path.contains(u'?')) {
+        return false;
+    }
+    return fs.isExistingFile(path);
+}
+
+QStringList ListFolderFiles(const QString& folder, const QString& pattern, FileSystem& fs) {
+    const QChar sep = pathSeparator();
+    QString dir = folder;
+    if (!dir.endsWith(sep)) {
+        dir += sep;
+    }
+    QStringList listed;
+    try {
+        listed = fs.listNames(dir, FileSystem::EntryKind::Files);
+    } catch (const RuntimeError& error) {
+        if (error.number == ErrorNumber::PathNotFound ||
+            error.number == ErrorNumber::PermissionDenied) {
+            return {};
+        }
+        throw;
+    }
+
+    const NamePattern wanted(pattern);
+    QStringList names;
+    names.reserve(listed.size());
+    // One path text, its name part replaced for each test, saves building a new text per name.
+    QString path = dir;
+    for (const QString& name : std::as_const(listed)) {
+        if (!wanted.matches(name)) {
+            continue;
+        }
+        path.truncate(dir.size());
+        path += name;
+        if (IsExistingFile(path, fs)) {
+            names.append(name);
+        }
+    }
+    return names;
+}
+
+namespace {
+
+#ifdef Q_OS_WIN
+// The character's code in the system's code page, as a signed 16-bit number: a character
+// the code page lacks gives 63 ("?"), a double-byte character a negative code. On a system
+// whose code page is UTF-8 every character is representable and keeps its own code.
+int codePageCode(QChar c) {
+    if (::GetACP() == CP_UTF8) {
+        return c.unicode() < 256 ? c.unicode() : 256;
+    }
+    const wchar_t wide = static_cast<wchar_t>(c.unicode());
+    char bytes[2] = {0, 0};
+    BOOL lacking = FALSE;
+    const int count =
+        ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, &wide, 1, bytes, 2, nullptr, &lacking);
+    if (lacking || count < 1) {
+        return 63;
+    }
+    if (count == 1) {
+        return static_cast<unsigned char>(bytes[0]);
+    }
+    return static_cast<qint16>((static_cast<unsigned char>(bytes[0]) << 8) |
+                               static_cast<unsigned char>(bytes[1]));
+}
+
+bool isRefused(QChar c) {
+    const int code = codePageCode(c);
+    return code < 32 || (code >= 127 && code <= 159) || code == 63;
+}
+#else
+bool isRefused(QChar c) {
+    const char16_t code = c.unicode();
+    return code < 32 || (code >= 127 && code <= 159);
+}
+#endif
+
+}  // namespace
+
+bool HasInvalidChars(const QString& name) {
+    for (const QChar c : name) {
+        if (isRefused(c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int GetAttributeWord(const QString& path, FileSystem& fs) {
+    return fs.attributes(path);
+}

@@ -1,0 +1,258 @@
+#include "core/scan/FolderScan.h"
+
+#include "core/report/ErrorReport.h"
+#include "core/report/ReportLocations.h"
+#include "core/paths/PathHelpers.h"
+#include "core/scan/FileTests.h"
+#include "platform/FileSystem.h"
+
+#include <unordered_set>
+
+namespace {
+
+
+constexpr int kHiddenSystemFolder =
+    FileAttribute::Folder | FileAttribute::Hidden | FileAttribute::System;    // 22
+constexpr int kHiddenSystemLink = kHiddenSystemFolder | FileAttribute::Link;  // 1046
+
+// One scan of a folder tree. It remembers every physical folder it has collected, so a
+// folder reached a second time (through a link) is not collected again.
+class SubFolderScan {
+public:
+    explicit SubFolderScan(const ScanContext& context) : context_(context) {}
+
+    void remember(const QStringList& folders) {
+        for (const QString& folder : folders) {
+            enterOnce(folder);
+        }
+    }
+
+    // One level: the children of `folders`, then (recursively) everything below them.
+    void run(QStringList& folders, bool recurse);
+
+private:
+    void yield() const {
+        if (context_.yield) {
+            context_.yield();
+        }
+    }
+
+    bool enterOnce(const QString& folder) {
+        const std::optional<FolderIdentity> id = context_.fs.folderIdentity(folder);
+        return !id || visited_.insert(*id).second;
+    }
+
+    int folderAttributes(const QString& folder) const {
+        const int word = context_.fs.attributes(folder);
+        if (word < 0) {
+            raiseError(ErrorNumber::PathNotFound);
+        }
+        return word;
+    }
+
+    bool isSkippedFolder(const QString& folder, int word) const {
+        return (word == kHiddenSystemFolder || word == kHiddenSystemLink) &&
+               !context_.fs.isRoot(folder);
+    }
+
+    void firstPassEntry(ReportingProcedure& proc, const QString& folder, QStringList& found,
+                        bool& listingHandled);
+    void collectSubFolders(const QString& folder, QStringList& found);
+
+    const ScanContext& context_;
+    std::unordered_set<FolderIdentity, FolderIdentityHash> visited_;
+};
+
+// Removes the first entry equal to `folder`, keeping `index` on the entry that comes next.
+void dropFirst(QStringList& folders, const QString& folder, int& index) {
+    const qsizetype position = folders.indexOf(folder);
+    if (position >= 0) {
+        folders.removeAt(position);
+        if (position <= index) {
+            --index;
+        }
+    }
+}
+
+void SubFolderScan::run(QStringList& folders, bool recurse) {
+    ReportingProcedure proc(context_.reporter, reportLocation(ReportSite::FolderScan));
+    proc.step(100, [] {});  // the folder service is the context's file system
+    QStringList found;
+    proc.step(104, [&] { found.clear(); });
+
+    // Once the first folder's own tests are passed, a failure while examining a folder
+    // drops that folder (70, 76) or skips it (anything else), without a report.
+    bool listingHandled = false;
+    for (int i = 0; i < folders.size(); ++i) {
+        const QString folder = folders[i];
+        try {
+            firstPassEntry(proc, folder, found, listingHandled);
+        } catch (const RuntimeError& error) {
+            if (error.number == ErrorNumber::PermissionDenied ||
+                error.number == ErrorNumber::PathNotFound) {
+                dropFirst(folders, folder, i);
+            }
+        }
+    }
+
+    proc.step(150, [&] {
+        if (recurse && !found.isEmpty()) {
+            run(found, true);
+        }
+    });
+
+    for (const QString& folder : std::as_const(found)) {
+        if (!proc.test(154, [&] { return context_.fs.isFolder(folder); })) {
+            continue;
+        }
+        proc.step(156, [&] { yield(); });
+        if (proc.test(158, [&] { return !isSkippedFolder(folder, folderAttributes(folder)); })) {
+            proc.step(160, [&] { folders.append(folder); });
+        }
+    }
+}
+
+// Lines 108 to 136 for one folder. Before the listing handling is in force the steps are
+// reported one by one; afterwards a failure leaves this function.
+void SubFolderScan::firstPassEntry(ReportingProcedure& proc, const QString& folder,
+                                   QStringList& found, bool& listingHandled) {
+    const auto skipIf = [&](int line, const std::function<bool()>& condition) {
+        return listingHandled ? condition() : proc.endIf(line, condition);
+    };
+    const auto perform = [&](int line, const std::function<void()>& body) {
+        if (listingHandled) {
+            body();
+        } else {
+            proc.step(line, body);
+        }
+    };
+
+    if (skipIf(108, [&] { return !context_.fs.isFolder(folder); })) {
+        return;
+    }
+    if (skipIf(110, [&] { return folder.size() >= kPathLimit; })) {
+        return;
+    }
+    int word = 0;
+    perform(112, [&] { word = folderAttributes(folder); });
+    perform(114, [&] { yield(); });
+    if (skipIf(116, [&] { return isSkippedFolder(folder, word); })) {
+        return;
+    }
+    listingHandled = true;
+    collectSubFolders(folder, found);
+}
+
+void SubFolderScan::collectSubFolders(const QString& folder, QStringList& found) {
+    const QChar sep = pathSeparator();
+    const QStringList names = context_.fs.listNames(folder, FileSystem::EntryKind::Folders);
+    for (const QString& name : names) {
+        yield();
+        if (name.size() >= kPathLimit || HasInvalidChars(name) || name.contains(u'?') ||
+            name == QStringLiteral(".") || name == QStringLiteral("..")) {
+            continue;
+        }
+        const QString path = folder + name;
+        if (enterOnce(path)) {
+            found.append(path + sep);
+        }
+    }
+}
+
+// The files of the collected folders, folder by folder (lines 120 to 134). The steps'
+// closures capture only `this`, small enough for std::function to keep them without an
+// allocation of their own, which counts when a tree holds many thousands of files.
+class FolderFiles {
+public:
+    FolderFiles(const QString& pattern, const ScanContext& context, ReportingProcedure& proc)
+        : pattern_(pattern), context_(context), proc_(proc) {}
+
+    void add(const QString& entry);
+
+private:
+    void examine(const QString& name);
+
+    const QString& pattern_;
+    const ScanContext& context_;
+    ReportingProcedure& proc_;
+    QString folder_;         // the entry without its separator
+    QString prefix_;         // the entry with it
+    QStringList names_;      // the folder's listed files
+    bool collapse_ = false;  // whether rows need RemoveDoubleBackslashes
+    const QString* name_ = nullptr;
+    QString path_;
+    QStringList batch_;  // the folder's rows, when they are handed over together
+};
+
+void FolderFiles::add(const QString& entry) {
+    FileSystem& fs = context_.fs;
+    const QChar sep = pathSeparator();
+    folder_ = entry;
+    proc_.step(120, [this] { folder_.chop(1); });
+    prefix_ = folder_ + sep;
+    const FolderVisit visit(fs, prefix_);
+    names_.clear();
+    proc_.step(122, [this] { names_ = ListFolderFiles(folder_, pattern_, context_.fs); });
+    // A listed name holds no separator, so a doubled one can only come from the folder
+    // part. RemoveDoubleBackslashes rebuilds the text character by character and returns a
+    // POSIX path without a doubled separator unchanged, so it is skipped then.
+    collapse_ = nativePathStyle() != PathStyle::Posix || prefix_.contains(QString(2, sep));
+    for (const QString& name : std::as_const(names_)) {
+        examine(name);
+    }
+    // The folder's rows go to the list in one piece before the next folder is examined. A
+    // procedure that stopped meanwhile runs no more steps, but rows accepted before it
+    // stopped belong to the list, as they would had they been added one by one.
+    if (!batch_.isEmpty()) {
+        if (proc_.stopped()) {
+            context_.addRows(batch_);
+        } else {
+            proc_.step(132, [this] { context_.addRows(batch_); });
+        }
+        batch_.clear();
+    }
+}
+
+void FolderFiles::examine(const QString& name) {
+    name_ = &name;
+    if (proc_.endIf(126, [this] { return name_->startsWith(u'~'); })) {
+        return;
+    }
+    path_.clear();
+    proc_.step(128, [this] { path_ = prefix_ + *name_; });
+    // ListFolderFiles confirmed the name a moment ago from the same listing, and the file
+    // system may answer this second test from that listing too.
+    const bool wanted = proc_.test(132, [this] {
+        return IsExistingFile(path_, context_.fs) && !context_.fs.isPlainHiddenFile(path_);
+    });
+    if (!wanted) {
+        return;
+    }
+    proc_.step(132, [this] {
+        QString row = collapse_ ? RemoveDoubleBackslashes(path_) : std::move(path_);
+        if (context_.addRows) {
+            batch_.append(std::move(row));
+        } else {
+            context_.addRow(row);
+        }
+    });
+}
+
+}  // namespace
+
+void GetSubDirectories2016(QStringList& folders, bool recurse, const ScanContext& context) {
+    SubFolderScan scan(context);
+    scan.remember(folders);
+    scan.run(folders, recurse);
+}
+
+void AddFolderTreeFiles(const QString& folder, const QString& pattern, const ScanContext& context,
+                        ReportingProcedure& proc) {
+    QStringList folders;
+    proc.step(114, [&] { folders = QStringList{folder + pathSeparator()}; });
+    proc.step(116, [&] { GetSubDirectories2016(folders, true, context); });
+    FolderFiles files(pattern, context, proc);
+    for (const QString& entry : std::as_const(folders)) {
+        files.add(entry);
+    }
+}

@@ -1,0 +1,26 @@
+#include "gui/AppContext.h"
+
+#include "core/settings/SettingsStore.h"
+#include "core/convert/ConverterProcess.h"
+#include "gui/QtDialogs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdlib>
+
+QString AppContext::programFile(const QString& relative) const {
+    return QDir::toNativeSeparators(programFolder + u'/' + relative);
+}
+
+AppContext productionContext() {
+    static SettingsStore settings;
+    static QtDialogs dialogs;
+    static QtDesktopServices desktop;
+    AppContext context;
+    context.programFolder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+    context.settings = &settings;
+    context.dialogs = &dialogs;
+    context.desktop = &desktop;
+    return context;
+}

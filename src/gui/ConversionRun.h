@@ -1,0 +1,88 @@
+#pragma once
+
+#include "core/convert/RunReport.h"
+#include "core/convert/WaitProgress.h"
+#include "gui/DialogReporter.h"
+#include "core/paths/OutputClaims.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class BatchRunner;
+class Dialogs;
+class FileListModel;
+class ProgressBar;
+class QTimer;
+class QWidget;
+class ReportingProcedure;
+
+// What "Start Converting" reads and writes on the window.
+struct ConversionRunUi {
+    Dialogs& dialogs;
+    QWidget* window;
+    FileListModel& list;
+    ProgressBar& bar;
+    QString programFolder;
+    std::function<QString()> applicationTitle;
+    std::function<bool()> saveToFolder;      // "Save results to this folder:" is chosen
+    std::function<bool()> saveBesideSource;  // "Save results in folder of original file"
+    std::function<QString()> outputFolder;   // the folder box's text
+    std::function<void(int)> setPointer;     // the window's mouse pointer
+};
+
+// "Start Converting": converts the rows of the list in list order, one file at a time, on
+// the same engine as the command line, with the progress on the bar, and ends with "Done."
+// or with what failed. The run goes on from the event loop: start() returns at once and
+// the window keeps answering meanwhile.
+class ConversionRun : public QObject {
+    Q_OBJECT
+public:
+    explicit ConversionRun(ConversionRunUi ui, QObject* parent = nullptr);
+    ~ConversionRun() override;
+
+    // The click: checks the list and the place for the results, then starts the run. Does
+    // nothing while a run is in progress.
+    void start();
+
+    // Ends a run in progress without its closing message: the converter is stopped with its
+    // helpers, and its unfinished output and temporary folder are removed.
+    void stop();
+
+    bool isBusy() const { return busy_; }
+    // The command line of the latest file, as the user would type it.
+    QString lastCommandLine() const { return commandLine_; }
+
+    // Milliseconds between two waiting polls (100; tests make it shorter).
+    void setPollInterval(int ms) { pollMs_ = ms; }
+
+    static QString noSaveOptionMessage();
+
+signals:
+    // The run has ended (also when it was stopped).
+    void finished();
+
+private:
+    void convertNextRow();
+    void onFileEnded();
+    void finishRun();
+    void message(const QString& text, bool warning);
+
+    ConversionRunUi ui_;
+    DialogReporter reporter_;
+    std::unique_ptr<ReportingProcedure> proc_;
+    std::unique_ptr<WaitDisplay> wait_;
+    QTimer* poll_;
+    BatchRunner* runner_ = nullptr;  // the current file's; owned here, deleted after its end
+    OutputClaims claims_;
+    RunReport report_;
+    QString commandLine_;
+    int rowsAtStart_ = 0;
+    int nextRow_ = 0;  // 0-based
+    int pollMs_ = 100;
+    bool busy_ = false;
+    bool stopping_ = false;
+};

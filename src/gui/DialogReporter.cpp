@@ -1,0 +1,9 @@
+#include "gui/DialogReporter.h"
+
+#include "gui/Dialogs.h"
+
+void DialogReporter::report(const RuntimeError& error, const QString& location, int line) {
+    dialogs_.messageBox(parent_, errorReportText(error.description, location, line),
+                        QStringLiteral("Application Error"), MessageButtons::Ok,
+                        MessageIcon::Warning);
+}

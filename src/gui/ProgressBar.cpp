@@ -1,0 +1,21 @@
+#include "gui/ProgressBar.h"
+
+#include <cmath>
+
+ProgressBar::ProgressBar(QWidget* parent) : QProgressBar(parent) {
+    setRange(0, 100);
+    setValue(0);
+    setTextVisible(true);
+    setAlignment(Qt::AlignCenter);
+}
+
+void ProgressBar::setBarValue(double value) {
+    value_ = value;
+    double shown = std::isfinite(value) ? std::clamp(value, 0.0, 100.0) : 0.0;
+    setValue(static_cast<int>(std::lround(shown)));
+}
+
+void ProgressBar::setBarText(const QString& text) {
+    text_ = text;
+    update();
+}

@@ -1,0 +1,58 @@
+#include "gui/StartUp.h"
+
+#include "core/report/ErrorReport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTime>
+
+#include <random>
+
+QString applicationTitleFrom(const QString& fullName) {
+    QString title = fullName;
+    do {
+        const qsizetype space = title.lastIndexOf(u' ');
+        if (space < 0) {
+            raiseError(ErrorNumber::InvalidCall);
+        }
+        title = title.left(space);
+    } while (title.size() > 40);
+    return title;
+}
+
+QString GetDesktopFolder() {
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (desktop.isEmpty()) {
+        raiseError(ErrorNumber::InvalidCall);
+    }
+    QString path = QDir::toNativeSeparators(desktop);
+    if (!path.endsWith(QDir::separator())) {
+        path += QDir::separator();
+    }
+    return path;
+}
+
+bool PathExists(const QString& path) {
+    if (path.isEmpty()) {
+        return false;
+    }
+    const QFileInfo info(path);
+    return info.exists() && info.lastModified().isValid();
+}
+
+bool isUsableSkinFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && !info.isHidden();
+}
+
+int drawChanceFromTimeOfDay() {
+    std::mt19937 generator(
+        static_cast<unsigned>(QTime::currentTime().msecsSinceStartOfDay() / 1000));
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    return static_cast<int>(uniform(generator) * 100) + 1;
+}
+
+QString homePageAddress() {
+    return QStringLiteral("https://tessarine-studio.org/");
+}

@@ -1,0 +1,50 @@
+#include "gui/filelist/AddFilesCommand.h"
+
+#include "core/report/ErrorReport.h"
+#include "core/paths/PathHelpers.h"
+#include "gui/filelist/FileListModel.h"
+#include "core/report/ReportLocations.h"
+#include "gui/DialogReporter.h"
+#include "gui/Dialogs.h"
+
+#include <QStringList>
+
+void PushButton1_Click(Dialogs& dialogs, QWidget* window, const QString& applicationTitle,
+                       FileListModel& list) {
+    DialogReporter reporter(dialogs, window);
+    ReportingProcedure proc(reporter, reportLocation(ReportSite::AddFiles));
+    proc.setSpecialHandler([&](const RuntimeError& error) {
+        if (error.number != ErrorNumber::FileNameBufferTooSmall) {
+            return false;
+        }
+        dialogs.messageBox(window,
+                           QStringLiteral("You've selected too many files to add.\r\rPlease try "
+                                          "adding via the \"Add All\" button."),
+                           applicationTitle, MessageButtons::Ok, MessageIcon::None);
+        return true;
+    });
+
+    // The dialog is set up afresh for every showing (lines 104 to 110).
+    const QString title = QStringLiteral("Add File(s) - Hold Ctrl to select multiple files");
+    const QString filter = QStringLiteral("PDF (*.pdf)");
+    QString fileName;
+    proc.step(112, [&] { fileName = dialogs.openFiles(window, title, filter); });
+    if (proc.stopped() || proc.endIf(114, [&] { return fileName.isEmpty(); })) {
+        return;
+    }
+    QStringList parts;
+    proc.step(116, [&] { parts = fileName.split(QChar(u'\0')); });
+    if (parts.size() <= 1) {
+        QString path;
+        proc.step(120, [&] { path = parts.value(0); });
+        proc.step(122, [&] { list.addRow(path); });
+        return;
+    }
+    const QChar sep = pathSeparator();
+    for (int i = 1; i < parts.size(); ++i) {
+        QString path;
+        proc.step(136, [&] { path = parts[0] + sep + parts[i]; });
+        proc.step(138, [&] { path = RemoveDoubleBackslashes(path); });
+        proc.step(140, [&] { list.addRow(path); });
+    }
+}

@@ -1,0 +1,60 @@
+#include "gui/filelist/AddFolderCommand.h"
+
+#include "core/report/ErrorReport.h"
+#include "core/settings/SettingsStore.h"
+#include "core/report/ReportLocations.h"
+#include "core/settings/SettingsKeys.h"
+#include "gui/DialogReporter.h"
+#include "gui/Dialogs.h"
+
+namespace {
+
+const QString kPrompt = QStringLiteral("Enter file extension to load:") + QStringLiteral("\r\r") +
+                        QStringLiteral(
+                            "(* for all files, txt for all txt files, doc for all "
+                            "doc files, etc.)");
+const QString& kExtensionKey = SettingsKey::ScanExtension;
+const QString& kLastFolderKey = SettingsKey::LastScanFolder;
+
+constexpr int kBusyPointer = 11;
+constexpr int kDefaultPointer = 0;
+
+}  // namespace
+
+void PushButton4_Click(AddFolderUi& ui) {
+    DialogReporter reporter(ui.dialogs, ui.parent);
+    ReportingProcedure proc(reporter, reportLocation(ReportSite::AddFolder));
+    const auto setPointer = [&](int pointer) {
+        if (ui.setPointer) {
+            ui.setPointer(pointer);
+        }
+    };
+
+    QString answer;
+    proc.step(100, [&] {
+        answer = ui.dialogs.inputBox(ui.parent, kPrompt, ui.applicationTitle,
+                                     ui.settings.read(kExtensionKey, QStringLiteral("pdf")));
+        if (!answer.isEmpty()) {
+            ui.settings.write(kExtensionKey, answer);
+        }
+    });
+    if (proc.endIf(102, [&] { return answer.isEmpty(); })) {
+        return;
+    }
+
+    QString chosen;
+    proc.step(104, [&] {
+        ui.rememberedFolder = ui.settings.read(kLastFolderKey, QString());
+        chosen = ui.dialogs.browseForFolder(ui.parent, QStringLiteral("Please select folder:"),
+                                            ui.rememberedFolder);
+    });
+    if (proc.endIf(106, [&] { return chosen.isEmpty(); })) {
+        return;
+    }
+    proc.step(333, [&] { ui.rememberedFolder = chosen; });
+    proc.step(334, [&] { ui.settings.write(kLastFolderKey, ui.rememberedFolder); });
+
+    proc.step(112, [&] { setPointer(kBusyPointer); });
+    AddFolderTreeFiles(chosen, QStringLiteral("*.") + answer, ui.scan, proc);
+    proc.step(136, [&] { setPointer(kDefaultPointer); });
+}

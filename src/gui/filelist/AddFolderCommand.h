@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/scan/FolderScan.h"
+
+#include <QString>
+
+#include <functional>
+
+class Dialogs;
+class SettingsStore;
+class QWidget;
+
+// What "Add All PDF File(s) In Folder" needs from the main window.
+struct AddFolderUi {
+    Dialogs& dialogs;
+    SettingsStore& settings;
+    QWidget* parent;
+    QString applicationTitle;
+    std::function<void(int)> setPointer;  // the window's mouse pointer: 11 busy, 0 default
+    ScanContext scan;
+    QString rememberedFolder;  // the folder last chosen here, kept for the whole run
+};
+
+// The click on "Add All PDF File(s) In Folder": asks for an extension and a folder,
+// remembers both, and adds the matching files of the folder tree under the busy pointer.
+void PushButton4_Click(AddFolderUi& ui);

@@ -1,0 +1,98 @@
+#include "gui/filelist/FileListModel.h"
+
+#include "core/report/ErrorReport.h"
+
+FileListModel::FileListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void FileListModel::checkPosition(int position) const {
+    if (position < 1 || position > count()) {
+        raiseError(ErrorNumber::SubscriptOutOfRange);
+    }
+}
+
+const QString& FileListModel::text(int position) const {
+    checkPosition(position);
+    return rows_[position - 1];
+}
+
+void FileListModel::setText(int position, const QString& text) {
+    checkPosition(position);
+    rows_[position - 1] = text;
+    const QModelIndex changed = index(position - 1, 0);
+    emit dataChanged(changed, changed, {Qt::DisplayRole});
+}
+
+void FileListModel::addRow(const QString& text) {
+    const int row = count();
+    beginInsertRows(QModelIndex(), row, row);
+    rows_.append(text);
+    endInsertRows();
+}
+
+void FileListModel::addRows(const QStringList& texts) {
+    if (texts.isEmpty()) {
+        return;
+    }
+    const int first = count();
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(texts.size()) - 1);
+    rows_.append(texts);
+    endInsertRows();
+}
+
+void FileListModel::removeAt(int position) {
+    checkPosition(position);
+    beginRemoveRows(QModelIndex(), position - 1, position - 1);
+    rows_.removeAt(position - 1);
+    endRemoveRows();
+}
+
+void FileListModel::clear() {
+    beginResetModel();
+    rows_.clear();
+    rows_.squeeze();
+    endResetModel();
+}
+
+bool FileListModel::contains(const QString& text) const {
+    return rows_.contains(text);
+}
+
+void FileListModel::addColumn(const QString& header) {
+    const int column = static_cast<int>(headers_.size());
+    beginInsertColumns(QModelIndex(), column, column);
+    headers_.append(header);
+    endInsertColumns();
+}
+
+int FileListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : count();
+}
+
+int FileListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(headers_.size());
+}
+
+QVariant FileListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.column() != 0 || index.row() >= count()) {
+        return {};
+    }
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        return rows_[index.row()];
+    }
+    return {};
+}
+
+QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < headers_.size()) {
+        return headers_[section];
+    }
+    return {};
+}
+
+Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) {
+        return Qt::ItemIsDropEnabled;
+    }
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <QVector>
+
+// The rows of the file list: one text (a source path) per row, positions from 1.
+// Rows are plain texts in a vector, so hundreds of thousands of rows stay cheap.
+class FileListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit FileListModel(QObject* parent = nullptr);
+
+    int count() const { return static_cast<int>(rows_.size()); }
+    // Text of the row at 1-based `position`; failure 9 when there is no such row.
+    const QString& text(int position) const;
+    void setText(int position, const QString& text);
+    // Appends one row; nothing is tested or changed.
+    void addRow(const QString& text);
+    // Appends the texts as rows in their order, with one insertion notice for all of them;
+    // the same rows as addRow for each text in turn. Nothing happens for an empty list.
+    void addRows(const QStringList& texts);
+    void removeAt(int position);
+    void clear();
+    // True when any row's text equals `text` exactly.
+    bool contains(const QString& text) const;
+    const QVector<QString>& texts() const { return rows_; }
+
+    void addColumn(const QString& header);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    void checkPosition(int position) const;
+
+    QVector<QString> rows_;
+    QStringList headers_;
+};

@@ -1,0 +1,128 @@
+#include "gui/filelist/FileListView.h"
+
+#include "gui/WindowUnits.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
+
+FileListView::FileListView(QWidget* parent) : QTableView(parent) {
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    header()->setHighlightSections(false);
+    header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setTextElideMode(Qt::ElideNone);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+    header()->setSectionResizeMode(QHeaderView::Interactive);
+    // Rows are reordered by the window's own handlers; the list starts no drag of its own.
+    setDragEnabled(false);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    viewport()->setMouseTracking(true);
+}
+
+void FileListView::mousePressEvent(QMouseEvent* event) {
+    QTableView::mousePressEvent(event);
+    emit mouseDown();
+    if (indexAt(event->position().toPoint()).isValid()) {
+        emit itemClicked();
+    }
+}
+
+void FileListView::mouseMoveEvent(QMouseEvent* event) {
+    // No rubber-band or drag selection: a held button drags the row's text instead.
+    if (event->buttons() == Qt::NoButton) {
+        QTableView::mouseMoveEvent(event);
+    } else {
+        event->accept();
+    }
+    emit mouseMoved(event->position().toPoint());
+}
+
+void FileListView::mouseReleaseEvent(QMouseEvent* event) {
+    QTableView::mouseReleaseEvent(event);
+    emit mouseUp();
+}
+
+int FileListView::selectedPosition() const {
+    if (!selectionModel()) {
+        return 0;
+    }
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? 0 : rows.front().row() + 1;
+}
+
+void FileListView::selectPosition(int position) {
+    if (!model() || position < 1 || position > model()->rowCount()) {
+        return;
+    }
+    const QModelIndex index = model()->index(position - 1, 0);
+    selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void FileListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+    emit doubleClickedAnywhere();
+}
+
+void FileListView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete) {
+        event->accept();
+        emit keyDown(kDeleteKeyCode, event->modifiers());
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+bool FileListView::offersLocalFiles(const QMimeData* data) {
+    if (!data || !data->hasUrls()) {
+        return false;
+    }
+    const QList<QUrl> urls = data->urls();
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+void FileListView::dragEnterEvent(QDragEnterEvent* event) {
+    if (offersLocalFiles(event->mimeData())) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void FileListView::dragMoveEvent(QDragMoveEvent* event) {
+    if (offersLocalFiles(event->mimeData())) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void FileListView::dropEvent(QDropEvent* event) {
+    if (!offersLocalFiles(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) {
+            paths << QDir::toNativeSeparators(url.toLocalFile());
+        }
+    }
+    emit pathsDropped(paths);
+}

@@ -1,0 +1,305 @@
+#include "platform/FileSystem.h"
+
+#include "core/report/ErrorReport.h"
+
+#include <QFile>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+// True when a name begins with a dot and is not "." or "..".
+bool isDotName(QStringView name) {
+    return name.startsWith(u'.') && name != u"." && name != u"..";
+}
+
+// True when the last name of the path (trailing separators ignored) is a dot name.
+bool hasDotName(QStringView path) {
+    while (path.size() > 1 && path.endsWith(u'/')) {
+        path.chop(1);
+    }
+    return isDotName(path.mid(path.lastIndexOf(u'/') + 1));
+}
+
+// A file descriptor closed when the object goes (also when a listing raises a failure).
+struct FolderHandle {
+    int fd = -1;
+    FolderHandle() = default;
+    FolderHandle(const FolderHandle&) = delete;
+    FolderHandle& operator=(const FolderHandle&) = delete;
+    ~FolderHandle() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+};
+
+// The text of a listed name; `exact` tells whether the text leads back to the entry (bytes
+// that are no valid text in the system's encoding come out changed, and the changed name
+// names nothing). A name in plain ASCII, by far the most common kind, reads the same in
+// every encoding the system may use and is converted without a decoder.
+QString decodeListedName(const char* name, bool* exact) {
+    unsigned char bits = 0;
+    const char* end = name;
+    for (; *end != 0; ++end) {
+        bits |= static_cast<unsigned char>(*end);
+    }
+    if (bits < 0x80) {
+        *exact = true;
+        return QString::fromLatin1(name, end - name);
+    }
+    const QByteArray bytes(name, end - name);
+    QString text = QFile::decodeName(bytes);
+    *exact = QFile::encodeName(text) == bytes;
+    return text;
+}
+
+bool statPath(const QString& path, struct stat* st) {
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), st) == 0;
+}
+
+[[noreturn]] void raiseListingError(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM:
+            raiseError(ErrorNumber::PermissionDenied);
+        case ENOENT:
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP:
+            raiseError(ErrorNumber::PathNotFound);
+        case EIO:
+            raiseError(57);
+        default:
+            raiseError(75);
+    }
+}
+
+}  // namespace
+
+int NativeFileSystem::attributes(const QString& path) {
+    if (path.isEmpty()) {
+        return -1;
+    }
+    QStringView name;
+    if (inVisitedFolder(path, &name) && listedAsRegularFile(name)) {
+        // The listing has just said what the entry is; only the user's rights are asked,
+        // and an entry that has gone meanwhile has no attributes.
+        int word = FileAttribute::Archive;
+        if (isDotName(name)) {
+            word |= FileAttribute::Hidden;
+        }
+        if (::faccessat(visitHandle_, name.toUtf8().constData(), W_OK, 0) != 0) {
+            if (errno == ENOENT) {
+                return -1;
+            }
+            word |= FileAttribute::ReadOnly;
+        }
+        return word;
+    }
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat st;
+    if (::lstat(encoded.constData(), &st) != 0) {
+        return -1;
+    }
+    int word = 0;
+    if (S_ISLNK(st.st_mode)) {
+        word |= FileAttribute::Link;
+        struct stat target;
+        if (::stat(encoded.constData(), &target) == 0) {
+            st = target;
+        }
+    }
+    if (S_ISDIR(st.st_mode)) {
+        word |= FileAttribute::Folder;
+    } else if (S_ISREG(st.st_mode)) {
+        word |= FileAttribute::Archive;
+    }
+    if (hasDotName(path)) {
+        word |= FileAttribute::Hidden;
+    }
+    if (::access(encoded.constData(), W_OK) != 0) {
+        word |= FileAttribute::ReadOnly;
+    }
+    return word;
+}
+
+QStringList NativeFileSystem::listNames(const QString& folder, EntryKind kind) {
+    const bool wantFolders = kind == EntryKind::Folders;
+    const bool visited = visitHandle_ >= 0 && folder == visitPrefix_;
+    // A file listing of the visited folder is remembered for the queries that follow it.
+    const bool remember = visited && !wantFolders;
+    if (remember) {
+        listedNames_.clear();
+        listedRegular_.clear();
+        listedCursor_ = 0;
+    }
+    // The visited folder is open already (for reading when the user may); any other folder
+    // is opened for this listing.
+    FolderHandle opened;
+    int fd = visitHandle_;
+    if (visited && visitReadable_) {
+        if (::lseek(fd, 0, SEEK_SET) < 0) {
+            raiseListingError(errno);
+        }
+    } else {
+        fd = opened.fd =
+            ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            raiseListingError(errno);
+        }
+    }
+
+    QStringList names;
+    std::vector<bool> regular;
+    alignas(struct dirent64) char buffer[32768];
+    for (;;) {
+        const ssize_t size = ::getdents64(fd, buffer, sizeof buffer);
+        if (size < 0) {
+            raiseListingError(errno);
+        }
+        if (size == 0) {
+            break;
+        }
+        for (ssize_t offset = 0; offset < size;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + offset);
+            offset += entry->d_reclen;
+            const char* name = entry->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) {
+                continue;
+            }
+            bool isFolder = entry->d_type == DT_DIR;
+            if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+                struct stat st;
+                isFolder = ::fstatat(fd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+            }
+            if (isFolder == wantFolders) {
+                bool exact = false;
+                names.append(decodeListedName(name, &exact));
+                if (remember) {
+                    regular.push_back(exact && entry->d_type == DT_REG);
+                }
+            }
+        }
+    }
+    if (remember) {
+        listedNames_ = names;
+        listedRegular_ = std::move(regular);
+    }
+    return names;
+}
+
+bool NativeFileSystem::isRoot(const QString& folder) {
+    struct stat self;
+    struct stat parent;
+    if (!statPath(folder, &self) || !statPath(folder + QStringLiteral("/.."), &parent)) {
+        return false;
+    }
+    return self.st_dev == parent.st_dev && self.st_ino == parent.st_ino;
+}
+
+std::optional<FolderIdentity> NativeFileSystem::folderIdentity(const QString& folder) {
+    struct stat st;
+    if (!statPath(folder, &st)) {
+        return std::nullopt;
+    }
+    return FolderIdentity{static_cast<std::uint64_t>(st.st_dev),
+                          static_cast<std::uint64_t>(st.st_ino)};
+}
+
+bool NativeFileSystem::isFolder(const QString& path) {
+    struct stat st;
+    return statPath(path, &st) && S_ISDIR(st.st_mode);
+}
+
+bool NativeFileSystem::isExistingFile(const QString& path) {
+    struct stat st;
+    QStringView name;
+    if (inVisitedFolder(path, &name)) {
+        // A regular file of the listing that has just run exists and is no folder; links and
+        // entries of unknown type are looked up.
+        if (listedAsRegularFile(name)) {
+            return true;
+        }
+        return ::fstatat(visitHandle_, name.toUtf8().constData(), &st, 0) == 0 &&
+               !S_ISDIR(st.st_mode);
+    }
+    return statPath(path, &st) && !S_ISDIR(st.st_mode);
+}
+
+bool NativeFileSystem::pathExists(const QString& path) {
+    struct stat st;
+    return statPath(path, &st);
+}
+
+bool NativeFileSystem::isPlainHiddenFile(const QString& path) {
+    // Only a name beginning with a dot can carry the hidden bit, so most files need no query.
+    return hasDotName(path) && FileSystem::isPlainHiddenFile(path);
+}
+
+bool NativeFileSystem::inVisitedFolder(const QString& path, QStringView* name) const {
+    const qsizetype prefix = visitPrefix_.size();
+    if (visitHandle_ < 0 || path.size() <= prefix || !path.startsWith(visitPrefix_) ||
+        path.indexOf(u'/', prefix) >= 0) {
+        return false;
+    }
+    *name = QStringView(path).mid(prefix);
+    return true;
+}
+
+bool NativeFileSystem::listedAsRegularFile(QStringView name) {
+    // Callers go through a listing in its order, asking once or several times about each
+    // name, so the name is nearly always the one last found or a few places after it. The
+    // search starts there and wraps round once for other orders.
+    const qsizetype count = listedNames_.size();
+    qsizetype i = listedCursor_;
+    for (qsizetype step = 0; step < count; ++step) {
+        if (listedNames_[i] == name) {
+            listedCursor_ = i;
+            return listedRegular_[static_cast<size_t>(i)];
+        }
+        if (++i == count) {
+            i = 0;
+        }
+    }
+    return false;
+}
+
+void NativeFileSystem::beginFolderVisit(const QString& folder) {
+    endFolderVisit();
+    if (!folder.endsWith(u'/')) {
+        return;
+    }
+    // Opened for reading, the handle also serves the folder's listing; a folder that may be
+    // entered but not read is still good for looking up its entries.
+    const QByteArray encoded = QFile::encodeName(folder);
+    visitHandle_ = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    visitReadable_ = visitHandle_ >= 0;
+    if (!visitReadable_) {
+        visitHandle_ = ::open(encoded.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    if (visitHandle_ >= 0) {
+        visitPrefix_ = folder;
+    }
+}
+
+void NativeFileSystem::endFolderVisit() {
+    if (visitHandle_ >= 0) {
+        ::close(visitHandle_);
+    }
+    visitHandle_ = -1;
+    visitReadable_ = false;
+    visitPrefix_.clear();
+    listedNames_.clear();
+    listedRegular_.clear();
+    listedCursor_ = 0;
+}
+
+NativeFileSystem::~NativeFileSystem() {
+    endFolderVisit();
+}

@@ -1,0 +1,8 @@
+#include "platform/StopSignals.h"
+
+StopSignals::StopSignals(QObject* parent) : QObject(parent) {}
+StopSignals::~StopSignals() = default;
+int StopSignals::received() {
+    return 0;
+}
+void StopSignals::readPipe() {}

@@ -1,0 +1,77 @@
+#include "cli/CommandLine.h"
+
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Action = ParsedCommandLine::Action;
+
+ParsedCommandLine parse(const QStringList& arguments) {
+    return parseCommandLine(QStringList{QStringLiteral("tessarine-studio")} + arguments, 4,
+                            QStringLiteral("/opt/tessarine"));
+}
+
+}  // namespace
+
+TEST(CommandLineParse, OnlyConvertHelpAndVersionLeaveTheWindow) {
+    const QList<std::pair<QStringList, bool>> cases = {
+        {{}, false},
+        {{"a.pdf"}, false},
+        {{"-platform", "offscreen"}, false},
+        {{"--quit-after-show"}, false},
+        {{"--", "--convert"}, false},  // a file named "--convert"
+        {{"--convert", "--beside-source", "a.pdf"}, true},
+        {{"a.pdf", "--convert"}, true},
+        {{"--help"}, true},
+        {{"-h"}, true},
+        {{"--version"}, true},
+        {{"-v"}, true},
+    };
+    for (const auto& [arguments, console] : cases) {
+        EXPECT_EQ(wantsCommandLineMode(arguments), console) << arguments.join(' ').toStdString();
+    }
+}
+
+TEST(CommandLineParse, ReadsAConversionRequest) {
+    const ParsedCommandLine defaults = parse({"--convert", "--output-dir", "out", "a.pdf", "dir"});
+    ASSERT_EQ(defaults.action, Action::Convert) << defaults.error.toStdString();
+    EXPECT_EQ(defaults.request.paths, (QStringList{"a.pdf", "dir"}));
+    EXPECT_EQ(defaults.request.outputFolder, QStringLiteral("out"));
+    EXPECT_FALSE(defaults.request.besideSource);
+    EXPECT_EQ(defaults.request.extension, QStringLiteral("pdf"));
+    EXPECT_EQ(defaults.request.jobs, 4);
+    EXPECT_EQ(defaults.request.programFolder, QStringLiteral("/opt/tessarine"));
+
+    const ParsedCommandLine given =
+        parse({"--convert", "--beside-source", "--extension", ".PDF", "--jobs", "1",
+               "--program-folder", "/tmp/p", "--", "-odd name.pdf"});
+    ASSERT_EQ(given.action, Action::Convert) << given.error.toStdString();
+    EXPECT_TRUE(given.request.besideSource);
+    EXPECT_EQ(given.request.extension, QStringLiteral("PDF"));
+    EXPECT_EQ(given.request.jobs, 1);
+    EXPECT_EQ(given.request.programFolder, QStringLiteral("/tmp/p"));
+    EXPECT_EQ(given.request.paths, QStringList{"-odd name.pdf"});
+}
+
+TEST(CommandLineParse, RefusesIncompleteOrContradictoryRequests) {
+    const QList<std::pair<QStringList, const char*>> cases = {
+        {{"--convert", "a.pdf"}, "either --output-dir"},
+        {{"--convert", "--output-dir", "o", "--beside-source", "a.pdf"}, "either --output-dir"},
+        {{"--convert", "--output-dir", "", "a.pdf"}, "needs a folder"},
+        {{"--convert", "--beside-source"}, "No files"},
+        {{"--convert", "--beside-source", "--extension", ".", "a"}, "--extension"},
+        {{"--convert", "--beside-source", "--jobs", "0", "a"}, "--jobs"},
+        {{"--convert", "--beside-source", "--jobs", "3x", "a"}, "--jobs"},
+        {{"--convert", "--beside-source", "--jobs", "100000", "a"}, "--jobs"},
+        {{"--convert", "--beside-source", "--frobnicate", "a"}, "frobnicate"},
+        {{"--beside-source", "a.pdf", "-v", "--output-dir"}, "output-dir"},
+    };
+    for (const auto& [arguments, text] : cases) {
+        const ParsedCommandLine parsed = parse(arguments);
+        EXPECT_EQ(parsed.action, Action::Error) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(parsed.error.contains(QLatin1String(text)))
+            << arguments.join(' ').toStdString() << ": " << parsed.error.toStdString();
+    }
+}

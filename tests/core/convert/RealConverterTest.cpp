@@ -1,0 +1,112 @@
+#include "core/convert/ConverterLocator.h"
+#include "core/convert/ConverterProcess.h"
+#include "core/convert/FileConversion.h"
+#include "core/paths/OutputPath.h"
+#include "convert/RunAndWait.h"
+
+#include "support/FakeConverter.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// Conversions with the installed pdf2djvu, under a C locale as a bare session would have.
+class RealConverterTest : public testing::Test {
+protected:
+    void SetUp() override {
+        converter = findConverter(programFolder.path());
+        if (converter.isEmpty()) {
+            GTEST_SKIP() << "pdf2djvu is not installed";
+        }
+        ASSERT_TRUE(dir.isValid());
+        oldAll = qgetenv("LC_ALL");
+        oldLang = qgetenv("LANG");
+        qputenv("LC_ALL", "C");
+        qputenv("LANG", "C");
+    }
+    void TearDown() override {
+        qputenv("LC_ALL", oldAll);
+        qputenv("LANG", oldLang);
+    }
+
+    ConversionResult convert(const QString& source, const QString& output) {
+        FileConversion file(source, output, converter);
+        return fake::convertAndWait(file);
+    }
+
+    QTemporaryDir programFolder;  // holds no converter of its own
+    QTemporaryDir dir;
+    QString converter;
+    QByteArray oldAll;
+    QByteArray oldLang;
+};
+
+TEST_F(RealConverterTest, ConvertsAwkwardNames) {
+    const QList<std::pair<QString, QString>> cases = {
+        {"in", "with space \"double\" 'single' $x.pdf"},
+        {"in", "line\nbreak.pdf"},
+        {"in", "-h.pdf"},
+        {"in", "-o.pdf"},
+        {"папка", "файл.pdf"},
+    };
+    const QString outFolder = QDir(dir.path()).filePath("вывод");
+    ASSERT_TRUE(QDir().mkpath(outFolder));
+    for (const auto& [folder, name] : cases) {
+        SCOPED_TRACE(name.toStdString());
+        const QString inFolder = QDir(dir.path()).filePath(folder);
+        ASSERT_TRUE(QDir().mkpath(inFolder));
+        const QString source = QDir(inFolder).filePath(name);
+        ASSERT_TRUE(fake::writeFile(source, fake::minimalPdf()));
+        const QString output = outputPathInFolder(outFolder, source);
+
+        const ConversionResult result = convert(source, output);
+        ASSERT_TRUE(result.converted) << result.reason.toStdString();
+        EXPECT_EQ(result.outputPath, output);
+        EXPECT_TRUE(fake::readAll(output).startsWith("AT&TFORM"));
+        EXPECT_TRUE(fake::leftoverParts(outFolder).isEmpty());
+
+        const QString djvudump = QStandardPaths::findExecutable("djvudump");
+        if (!djvudump.isEmpty()) {
+            QProcess dump;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("LC_ALL", "C.UTF-8");  // djvudump needs it for the folder's name
+            dump.setProcessEnvironment(env);
+            dump.start(djvudump, {output});
+            ASSERT_TRUE(dump.waitForFinished(30000));
+            EXPECT_EQ(dump.exitCode(), 0);
+            EXPECT_TRUE(dump.readAllStandardOutput().contains("FORM:DJV"));
+        }
+    }
+}
+
+TEST_F(RealConverterTest, RelativeSourceThatLooksLikeAnOptionIsReadAsAFile) {
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    ASSERT_TRUE(fake::writeFile("-h.pdf", fake::minimalPdf()));
+    const QString output = outputPathBesideSource("-h.pdf");
+    ASSERT_EQ(output, "-h.djvu");
+
+    const ConversionResult result = convert("-h.pdf", output);
+    QDir::setCurrent(previous);
+    EXPECT_TRUE(result.converted) << result.reason.toStdString();
+    EXPECT_TRUE(fake::readAll(QDir(dir.path()).filePath("-h.djvu")).startsWith("AT&TFORM"));
+}
+
+TEST_F(RealConverterTest, BrokenPdfFailsWithTheConvertersReason) {
+    const QString source = QDir(dir.path()).filePath("broken.pdf");
+    const QString output = QDir(dir.path()).filePath("broken.djvu");
+    ASSERT_TRUE(fake::writeFile(source, "this is not a PDF document\n"));
+    ASSERT_TRUE(fake::writeFile(output, "earlier result"));
+
+    const ConversionResult result = convert(source, output);
+    EXPECT_FALSE(result.converted);
+    EXPECT_EQ(result.failure, FailureKind::ExitCode);
+    EXPECT_FALSE(result.reason.isEmpty());
+    EXPECT_FALSE(result.reason.contains("warning", Qt::CaseInsensitive))
+        << result.reason.toStdString();
+    EXPECT_EQ(fake::readAll(output), "earlier result");
+    EXPECT_TRUE(fake::leftoverParts(dir.path()).isEmpty());
+}

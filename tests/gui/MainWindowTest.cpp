@@ -1,0 +1,180 @@
+#include "core/report/ErrorReport.h"
+#include "gui/ProgressBar.h"
+#include "gui/StartUp.h"
+#include "gui/filelist/FileListModel.h"
+#include "gui/filelist/FileListView.h"
+#include "support/WindowFixture.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(StartUp, FreshUser) {
+    WindowFixture f;
+    MainWindow& w = f.start();
+    const QString desktop = QDir::toNativeSeparators(
+                                QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)) +
+                            QDir::separator();
+    EXPECT_TRUE(w.Option1->isChecked());
+    EXPECT_FALSE(w.Option2->isChecked());
+    EXPECT_TRUE(w.Frame4->isEnabled());
+    EXPECT_EQ(w.Text1->text(), desktop);
+    EXPECT_EQ(f.stored("Text1"), desktop);
+    EXPECT_EQ(f.stored("Option1"), "True");
+    EXPECT_EQ(f.stored("Option2"), "False");
+    EXPECT_EQ(w.list->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "PDF File(s)");
+    EXPECT_EQ(w.list->columnCount(), 1);
+    EXPECT_EQ(w.ListView1->header()->sectionSize(0), 487);
+    EXPECT_EQ(w.windowTitle(), "Tessarine Studio");
+    EXPECT_EQ(w.applicationTitle(), "Tessarine");
+    EXPECT_EQ(w.ProgressBar1->barText(), "Progress Bar");
+    EXPECT_EQ(w.size(), QSize(536, 450));
+    EXPECT_TRUE(f.dialogs.messages.empty());
+    EXPECT_TRUE(f.desktop.urls.isEmpty());
+}
+
+TEST(StartUp, RestoresStoredChoices) {
+    struct Case {
+        const char* option1;
+        const char* option2;
+        bool selected1, selected2, frameEnabled;
+    };
+    for (const Case& c :
+         {Case{"False", "True", false, true, false}, Case{"False", "False", false, false, false},
+          Case{"-1", "0", true, false, true}, Case{"0", "-1", false, true, false}}) {
+        WindowFixture f;
+        f.store("Option1", c.option1);
+        f.store("Option2", c.option2);
+        f.store("Text1", "");
+        MainWindow& w = f.start();
+        EXPECT_EQ(w.Option1->isChecked(), c.selected1) << c.option1 << c.option2;
+        EXPECT_EQ(w.Option2->isChecked(), c.selected2) << c.option1 << c.option2;
+        EXPECT_EQ(w.Frame4->isEnabled(), c.frameEnabled) << c.option1 << c.option2;
+        EXPECT_EQ(w.Text1->text(), "");  // a stored empty text is not replaced by the default
+        EXPECT_TRUE(f.dialogs.messages.empty());
+    }
+}
+
+TEST(StartUp, BadStoredBooleanIsReportedAtItsLineAndStartUpGoesOn) {
+    WindowFixture f;
+    f.store("Option1", "maybe");
+    f.store("Text1", "/somewhere/");
+    MainWindow& w = f.start();
+    ASSERT_EQ(f.dialogs.messages.size(), 1u);
+    EXPECT_TRUE(
+        f.dialogs.messages[0].text.startsWith("Type mismatch\r\nin Velquist2021/08/31."
+                                              "Form1.Form_Load at line 138\r\r"));
+    EXPECT_EQ(f.dialogs.messages[0].title, "Application Error");
+    EXPECT_TRUE(w.Option1->isChecked());  // left at its design value
+    EXPECT_TRUE(w.Frame4->isEnabled());
+    EXPECT_EQ(w.Text1->text(), "/somewhere/");
+}
+
+TEST(StartUp, HomePageOpensOnlyOnTheLuckyDraw) {
+    for (int draw : {1, 6, 7, 8, 100}) {
+        WindowFixture f;
+        f.chance = draw;
+        f.start();
+        EXPECT_EQ(f.desktop.urls.size(), draw == 7 ? 1 : 0) << draw;
+    }
+}
+
+TEST(StartUp, HandCursorAndSkinFromTheProgramFolder) {
+    WindowFixture f;
+    WindowFixture::writeFile(f.programFolder(), "HAND-M.CUR", "not a cursor");
+    WindowFixture::writeFile(f.programFolder(), "x/o.cjs", "QPushButton { color: red; }");
+    MainWindow& w = f.start();
+    ASSERT_EQ(f.dialogs.messages.size(), 1u);
+    EXPECT_TRUE(f.dialogs.messages[0].text.contains("at line 104\r\r"));
+    EXPECT_TRUE(w.styleSheet().contains("color: red"));
+    w.setMousePointer(99);  // no valid image: the arrow
+    EXPECT_EQ(w.cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST(StartUp, ApplicationTitleCuts) {
+    EXPECT_EQ(applicationTitleFrom("Tessarine Studio"), "Tessarine");
+    EXPECT_EQ(applicationTitleFrom("A B"), "A");
+    const QString longName = QString(38, u'a') + " bbbb cccc dddd";
+    EXPECT_EQ(applicationTitleFrom(longName), QString(38, u'a'));
+    EXPECT_THROW(applicationTitleFrom("Tessarine"), RuntimeError);
+}
+
+// The pointer rules: hand over buttons, arrow over the background, the hourglass kept.
+TEST(MainWindow, HoverPointerRules) {
+    WindowFixture f;
+    MainWindow& w = f.start();
+    QMouseEvent overButton(QEvent::MouseMove, QPointF(3, 3), QPointF(3, 3), Qt::NoButton,
+                           Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.PushButton2, &overButton);
+    EXPECT_EQ(w.mousePointer(), 99);
+    QMouseEvent overForm(QEvent::MouseMove, QPointF(1, 1), QPointF(1, 1), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &overForm);
+    EXPECT_EQ(w.mousePointer(), 0);
+    w.setMousePointer(11);
+    QCoreApplication::sendEvent(w.PushButton2, &overButton);
+    EXPECT_EQ(w.mousePointer(), 11);
+    EXPECT_EQ(w.cursor().shape(), Qt::WaitCursor);
+}
+
+class FileListHandlers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        w = &f.start();
+        for (const char* t : {"/a.pdf", "/b.pdf", "/c.pdf", "/d.pdf", "/e.pdf"}) {
+            w->list->addRow(t);
+        }
+    }
+    QStringList rows() const {
+        return QStringList(w->list->texts().begin(), w->list->texts().end());
+    }
+    WindowFixture f;
+    MainWindow* w = nullptr;
+};
+
+TEST_F(FileListHandlers, DeleteWithAnyModifierAndDoubleClickRemoveTheSelectedRow) {
+    w->ListView1->selectPosition(2);
+    QTest::keyClick(w->ListView1, Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(rows(), QStringList({"/a.pdf", "/c.pdf", "/d.pdf", "/e.pdf"}));
+    w->ListView1->selectPosition(4);
+    QTest::keyClick(w->ListView1, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(rows(), QStringList({"/a.pdf", "/c.pdf", "/d.pdf"}));
+    w->ListView1->selectPosition(1);
+    // A double-click on empty space below the rows removes the selected row.
+    QTest::mouseDClick(w->ListView1->viewport(), Qt::LeftButton, {},
+                       QPoint(10, w->ListView1->viewport()->height() - 3));
+    EXPECT_EQ(rows(), QStringList({"/c.pdf", "/d.pdf"}));
+}
+
+TEST_F(FileListHandlers, NothingIsRemovedWithoutSelectionOrWhileBusy) {
+    w->ListView1->clearSelection();
+    w->ListView1_KeyDown(46, {});
+    EXPECT_EQ(w->list->count(), 5);
+    w->ListView1->selectPosition(1);
+    w->setMousePointer(11);
+    w->ListView1_DblClick();
+    w->ListView1_KeyDown(46, {});
+    w->PushButton6->click();
+    EXPECT_EQ(w->list->count(), 5);
+    w->setMousePointer(0);
+    w->PushButton6->click();
+    EXPECT_EQ(w->list->count(), 0);
+    w->PushButton6->click();  // an empty list: nothing shown
+    EXPECT_TRUE(f.dialogs.messages.empty());
+}
+
+TEST_F(FileListHandlers, ClosingTheWindowEndsTheProgram) {
+    w->close();
+    EXPECT_EQ(f.endProgramCalls, 1);
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#include "gui/filelist/FileListModel.h"
+#include "support/FileTree.h"
+#include "support/WindowFixture.h"
+
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// "Add All PDF File(s) In Folder" through the real window: prompts, hourglass, rows.
+TEST(AddFolderWindow, ScansUnderTheHourglassAndRemembersTheChoices) {
+    WindowFixture f;
+    MainWindow& w = f.start();
+    FileTree tree;
+    tree.file("SCAN.PDF");
+    tree.file("notes.txt");
+    tree.file("sub/b.pdf");
+    f.dialogs.inputAnswers = {"pdf"};
+    f.dialogs.folderAnswers = {tree.path()};
+    QList<int> pointers;
+    QObject::connect(w.list, &QAbstractItemModel::rowsInserted,
+                     [&] { pointers << w.mousePointer(); });
+    w.PushButton4->click();
+
+    EXPECT_EQ(QStringList(w.list->texts().begin(), w.list->texts().end()),
+              QStringList({tree.path("SCAN.PDF"), tree.path("sub/b.pdf")}));
+    EXPECT_EQ(pointers, QList<int>({11, 11}));
+    EXPECT_EQ(w.mousePointer(), 0);
+    ASSERT_EQ(f.dialogs.inputs.size(), 1u);
+    EXPECT_EQ(f.dialogs.inputs[0].prompt,
+              "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for "
+              "all doc files, etc.)");
+    EXPECT_EQ(f.dialogs.inputs[0].title, "Tessarine");
+    EXPECT_EQ(f.dialogs.inputs[0].preset, "pdf");
+    EXPECT_EQ(f.dialogs.browses[0].title, "Please select folder:");
+    EXPECT_EQ(f.stored("LastFolder"), tree.path());
+
+    // The next click starts where the last one ended.
+    f.dialogs.inputAnswers = {"*"};
+    w.PushButton4->click();
+    EXPECT_EQ(f.dialogs.inputs[1].preset, "pdf");
+    EXPECT_EQ(f.dialogs.browses[1].startFolder, tree.path());
+    EXPECT_EQ(f.stored("Extension"), "*");
+    EXPECT_EQ(w.list->count(), 2);  // the folder dialog was cancelled
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include "support/FakeConverter.h"
+
+#include "core/convert/ConverterProcess.h"
+#include "core/convert/FileConversion.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+namespace fake {
+
+const QByteArray kDjvuBytes = QByteArray("AT&TFORM\0\0\0\4DJVU", 16);
+
+const QString kRecordArguments =
+    QStringLiteral("for a in \"$@\"; do printf '%s\\000' \"$a\"; done > \"$HERE/args.bin\"\n");
+
+const QString kWriteDjvu = QStringLiteral("printf 'AT&TFORM\\000\\000\\000\\004DJVU' > \"$2\"\n");
+
+QString writeConverter(const QString& folder, const QString& name, const QString& body) {
+    const QString path = QDir(folder).filePath(name);
+    const QByteArray text = "#!/bin/sh\nHERE=\"$(dirname \"$0\")\"\n" + body.toUtf8() + "\n";
+    if (!writeFile(path, text)) {
+        return QString();
+    }
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                    QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                    QFile::ExeOther);
+    return path;
+}
+
+QStringList recordedArguments(const QString& folder) {
+    const QByteArray data = readAll(QDir(folder).filePath(QStringLiteral("args.bin")));
+    QStringList arguments;
+    for (const QByteArray& part : data.split('\0')) {
+        arguments << QString::fromUtf8(part);
+    }
+    if (!arguments.isEmpty()) {
+        arguments.removeLast();  // after the last terminator
+    }
+    return arguments;
+}
+
+bool waitForFile(const QString& path) {
+    return waitUntil([&] { return QFileInfo::exists(path); });
+}
+
+bool waitUntil(const std::function<bool()>& condition) {
+    const QDeadlineTimer deadline(10000);
+    while (!condition()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+QStringList leftoverParts(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden);
+}
+
+QByteArray minimalPdf() {
+    const QByteArray content = "0 0 1 rg 20 20 100 100 re f";
+    const QList<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
+            "\nendstream",
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (int i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets) {
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    }
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+int runToEnd(ConverterProcess& process, const QString& program, const QStringList& arguments) {
+    if (!process.start(program, arguments)) {
+        return -process.startError();
+    }
+    QEventLoop loop;
+    QObject::connect(&process, &ConverterProcess::finished, &loop, &QEventLoop::quit);
+    if (process.isRunning()) {
+        loop.exec();
+    }
+    return process.exitCode();
+}
+
+ConversionResult convertAndWait(FileConversion& file) {
+    if (file.prepare()) {
+        ConverterProcess process;
+        process.setScratchFile(file.temporaryOutput());
+        runToEnd(process, file.program(), file.arguments());
+        file.finish(process);
+    }
+    return file.result();
+}
+
+}  // namespace fake

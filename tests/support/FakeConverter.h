@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class ConverterProcess;
+
+class FileConversion;
+struct ConversionResult;
+
+// Helpers for converter tests: stand-in converters written as small shell scripts at test
+// time, and a minimal PDF document.
+namespace fake {
+
+// The start of a DjVu file, as the fake converters write it.
+extern const QByteArray kDjvuBytes;
+
+// Writes an executable "#!/bin/sh" script with the body into the folder and returns its
+// path. The script is started directly as the converter program; it gets "-o", the output
+// path, "--" and the source path, so "$2" is the output and "$4" the source. "$HERE" is
+// the folder the script lies in.
+QString writeConverter(const QString& folder, const QString& name, const QString& body);
+
+// The arguments a converter recorded with kRecordArguments, or an empty list.
+QStringList recordedArguments(const QString& folder);
+// A script line that records every argument (NUL-separated) in the script's folder.
+extern const QString kRecordArguments;
+// A script line that writes a small valid DjVu file to the output.
+extern const QString kWriteDjvu;
+
+// Waits (handling events) until the condition holds; false after ten seconds.
+bool waitUntil(const std::function<bool()>& condition);
+bool waitForFile(const QString& path);
+
+QByteArray readAll(const QString& path);
+bool writeFile(const QString& path, const QByteArray& data);
+
+// Files in the folder whose names begin with a dot and end in ".part".
+QStringList leftoverParts(const QString& folder);
+
+// Starts the program and waits (handling events) until it has ended. Returns its exit code,
+// or minus the start failure's number when it could not be started.
+int runToEnd(ConverterProcess& process, const QString& program, const QStringList& arguments);
+
+// Converts one file the window's way, without a bar: prepare, wait for the converter,
+// judge its run.
+ConversionResult convertAndWait(FileConversion& file);
+
+// A valid one-page PDF document drawn by hand.
+QByteArray minimalPdf();
+
+}  // namespace fake

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/report/ErrorReport.h"
+
+#include <QString>
+
+#include <vector>
+
+// Keeps every reported failure, for tests of code below the window.
+class RecordingReporter : public Reporter {
+public:
+    struct Entry {
+        int number;
+        QString description;
+        QString location;
+        int line;
+    };
+    std::vector<Entry> entries;
+
+    void report(const RuntimeError& error, const QString& location, int line) override {
+        entries.push_back({error.number, error.description, location, line});
+    }
+};

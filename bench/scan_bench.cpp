@@ -6,9 +6,8 @@
 
 #include "core/report/ErrorReport.h"
 #include "core/report/ReportLocations.h"
-#include "gui/filelist/FileListModel.h"
 #include "core/scan/FolderScan.h"
-#include "gui/Dialogs.h"
+#include "gui/filelist/FileListModel.h"
 #include "platform/FileSystem.h"
 
 #include <QApplication>
@@ -35,8 +34,7 @@ public:
     int messages = 0;
     void report(const RuntimeError& error, const QString&, int) override {
         ++messages;
-        std::fprintf(stderr, "message: %s
-", qPrintable(error.description));
+        std::fprintf(stderr, "message: %s\n", qPrintable(error.description));
     }
 };
 
@@ -95,7 +93,7 @@ void runFind(const QString& root) {
 
 // One scan as the window runs it: rows into the model that a visible view shows, and the
 // window's events processed wherever the scan yields.
-int runScan(const QString& root, ScanReporter& dialogs) {
+int runScan(const QString& root, ScanReporter& reporter) {
     FileListModel model;
     model.addColumn(QStringLiteral("PDF File(s)"));
     QTreeView view;
@@ -103,12 +101,11 @@ int runScan(const QString& root, ScanReporter& dialogs) {
     view.setModel(&model);
     view.resize(520, 170);
     view.show();
-    ScanContext context{FileSystem::native(),
-                        dialogs,
+    ScanContext context{FileSystem::native(), reporter,
                         [&](const QString& row) { model.addRow(row); },
                         [] { QCoreApplication::processEvents(); },
                         [&](const QStringList& rows) { model.addRows(rows); }};
-    ReportingProcedure caller(dialogs, reportLocation(ReportSite::AddFolder));
+    ReportingProcedure caller(reporter, reportLocation(ReportSite::AddFolder));
     AddFolderTreeFiles(root, QStringLiteral("*.*"), context, caller);
     QCoreApplication::processEvents();
     return model.count();
@@ -133,17 +130,17 @@ int main(int argc, char** argv) {
     const int made = makeTree(root, files, folders);
     std::printf("tree: %d files in %d folders\n", files, made);
 
-    ScanReporter dialogs;
+    ScanReporter reporter;
     int rows = 0;
-    const double scan = bestOfThree([&] { rows = runScan(root, dialogs); });
+    const double scan = bestOfThree([&] { rows = runScan(root, reporter); });
     const double find = bestOfThree([&] { runFind(root); });
 
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     std::printf("scan: %.3f s, find: %.3f s, ratio %.2f, peak RSS %ld MB\n", scan, find,
                 find > 0 ? scan / find : 0.0, usage.ru_maxrss / 1024);
-    if (rows != files || dialogs.messages != 0) {
-        std::fprintf(stderr, "unexpected result: %d rows, %d messages\n", rows, dialogs.messages);
+    if (rows != files || reporter.messages != 0) {
+        std::fprintf(stderr, "unexpected result: %d rows, %d messages\n", rows, reporter.messages);
         return 1;
     }
     return 0;

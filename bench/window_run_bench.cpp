@@ -8,16 +8,18 @@
 // the converter on the PATH is used, as on the command line) unless one is given, a
 // temporary settings file and dialogs that answer OK without showing anything.
 
-#include "gui/AppContext.h"
-#include "gui/MainWindow.h"
 #include "core/settings/SettingsStore.h"
+#include "gui/AppContext.h"
+#include "gui/ConversionRun.h"
+#include "gui/Dialogs.h"
+#include "gui/MainWindow.h"
 #include "gui/OutputOptions.h"
 #include "gui/filelist/FileListModel.h"
-#include "gui/Dialogs.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -93,7 +95,12 @@ int main(int argc, char** argv) {
 
     QElapsedTimer timer;
     timer.start();
+    QEventLoop untilEnd;
+    QObject::connect(window.conversionRun, &ConversionRun::finished, &untilEnd, &QEventLoop::quit);
     window.PushButton2->click();
+    if (window.conversionRun->isBusy()) {
+        untilEnd.exec();
+    }
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
 
     std::printf("seconds=%.4f messages=%lld\n", seconds,

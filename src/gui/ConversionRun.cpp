@@ -15,7 +15,10 @@
 #include <QTimer>
 
 ConversionRun::ConversionRun(ConversionRunUi ui, QObject* parent)
-    : QObject(parent), ui_(std::move(ui)), reporter_(ui_.dialogs, ui_.window), poll_(new QTimer(this)) {
+    : QObject(parent),
+      ui_(std::move(ui)),
+      reporter_(ui_.dialogs, ui_.window),
+      poll_(new QTimer(this)) {
     poll_->setTimerType(Qt::PreciseTimer);
     connect(poll_, &QTimer::timeout, this, [this] {
         if (wait_) {
@@ -32,6 +35,13 @@ QString ConversionRun::noSaveOptionMessage() {
     return QStringLiteral(
         "Please choose where to save the results: select \"Save results to this folder:\" "
         "or \"Save results in folder of original file\".");
+}
+
+void ConversionRun::setPollInterval(int ms) {
+    pollMs_ = ms;
+    if (poll_->isActive()) {
+        poll_->start(pollMs_);
+    }
 }
 
 void ConversionRun::message(const QString& text, bool warning) {
@@ -104,7 +114,9 @@ void ConversionRun::convertNextRow() {
         }
         QString converter;
         proc.step(130, [&] { converter = findConverter(ui_.programFolder); });
-        proc.step(132, [&] { commandLine_ = FileConversion(source, output, converter).commandLineText(); });
+        proc.step(132, [&] {
+            commandLine_ = FileConversion(source, output, converter).commandLineText();
+        });
         if (!havePlace) {
             ConversionResult nowhere;
             nowhere.reason = QStringLiteral("no place to save the result was chosen");
@@ -147,9 +159,8 @@ void ConversionRun::finishRun() {
     proc.step(138, [&] { ui_.setPointer(Pointer::Default); });
     proc.step(140, [&] { ui_.bar.setBarValue(0); });
     proc.step(142, [&] { ui_.bar.setBarText(QStringLiteral("Progress Bar")); });
-    proc.step(144, [&] {
-        message(report_.message(ui_.programFolder), report_.failedCount() != 0);
-    });
+    proc.step(144,
+              [&] { message(report_.message(ui_.programFolder), report_.failedCount() != 0); });
     busy_ = false;
     proc_.reset();
     emit finished();

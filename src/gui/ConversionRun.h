@@ -2,8 +2,8 @@
 
 #include "core/convert/RunReport.h"
 #include "core/convert/WaitProgress.h"
-#include "gui/DialogReporter.h"
 #include "core/paths/OutputClaims.h"
+#include "gui/DialogReporter.h"
 
 #include <QObject>
 #include <QPointer>
@@ -56,8 +56,9 @@ public:
     // The command line of the latest file, as the user would type it.
     QString lastCommandLine() const { return commandLine_; }
 
-    // Milliseconds between two waiting polls (100; tests make it shorter).
-    void setPollInterval(int ms) { pollMs_ = ms; }
+    // Milliseconds between two waiting polls (100; tests change it). Takes effect at once,
+    // also for the file being converted.
+    void setPollInterval(int ms);
 
     static QString noSaveOptionMessage();
 

@@ -2,6 +2,7 @@
 // QT_QPA_PLATFORM and an empty DISPLAY, so that any widget or GUI application would fail.
 
 #include "support/FileTree.h"
+#include "support/ProcessState.h"
 #include "support/QtPrinters.h"
 
 #include "pdfgen/PdfWriter.h"
@@ -150,17 +151,6 @@ public:
 
     QTemporaryDir dir;
 };
-
-// True while the process exists and is not a zombie waiting to be reaped.
-bool isAlive(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    const QByteArray text = stat.readAll();
-    const qsizetype close = text.lastIndexOf(')');
-    return close >= 0 && text.mid(close + 2, 1) != "Z";
-}
 
 QStringList partFiles(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
@@ -356,10 +346,10 @@ TEST(CommandLine, StopSignalEndsConvertersAndKeepsEarlierResults) {
         for (qint64 pid : ids) {
             // The whole group got the signal; a helper may take a moment to act on it.
             QDeadlineTimer grace(5000);
-            while (isAlive(pid) && !grace.hasExpired()) {
+            while (fake::processAlive(pid) && !grace.hasExpired()) {
                 QThread::msleep(10);
             }
-            EXPECT_FALSE(isAlive(pid)) << "converter process " << pid << " still runs";
+            EXPECT_FALSE(fake::processAlive(pid)) << "converter process " << pid << " still runs";
         }
         EXPECT_TRUE(outcome.err.contains(
             QStringLiteral("2 of %1 files converted, %2 stopped while converting")

@@ -51,7 +51,7 @@ protected:
     }
     void run() {
         f.dialogs.messages.clear();
-        w->PushButton2->click();
+        ASSERT_TRUE(f.convert());
     }
 
     WindowFixture f;

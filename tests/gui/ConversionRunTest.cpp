@@ -1,22 +1,24 @@
-#include "support/FakeConverter.h"
 #include "gui/AppContext.h"
-#include "gui/ProgressBar.h"
 #include "gui/ConversionRun.h"
 #include "gui/OutputOptions.h"
+#include "gui/ProgressBar.h"
 #include "gui/filelist/FileListModel.h"
 #include "gui/filelist/FileListView.h"
+#include "support/FakeConverter.h"
+#include "support/ProcessState.h"
+#include "support/ScopedEnv.h"
 #include "support/WindowFixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <csignal>
 
 namespace {
 
@@ -57,21 +59,30 @@ protected:
 };
 
 const QString kCountRun = QStringLiteral("printf 'r\\n' >> \"$HERE/runs\"\n");
+// Script lines that say the converter runs, then wait until the test lets it go on.
+const QString kWaitForGo = QStringLiteral(
+    "touch \"$HERE/started\"\n"
+    "while [ ! -e \"$HERE/go\" ]; do sleep 0.02; done\n");
+
+// Lets every waiting converter of the folder go on.
+void let(const QString& folder) {
+    fake::writeFile(folder + "/go", "");
+}
 
 TEST_F(ConversionRunTest, RefusalsBeforeAnythingIsConverted) {
     installConverter(kCountRun + fake::kWriteDjvu);
-    w->PushButton2->click();
+    ASSERT_TRUE(f.convert());
     EXPECT_EQ(messages(), QStringList({"No files added."}));
 
     addSource("a.pdf");
     w->Text1->setText(out + "/missing/");
-    w->PushButton2->click();
+    ASSERT_TRUE(f.convert());
     EXPECT_EQ(messages().last(), "Folder does not exist. Please select another folder.");
 
     w->outputOptions->setOptionValue(w->Option1, false);
     w->outputOptions->setOptionValue(w->Option2, false);
     w->Text1->setText(out + "/");
-    w->PushButton2->click();
+    ASSERT_TRUE(f.convert());
     EXPECT_EQ(messages().last(), ConversionRun::noSaveOptionMessage());
     EXPECT_EQ(converterRuns(), 0);
     for (const auto& m : f.dialogs.messages) {
@@ -82,10 +93,10 @@ TEST_F(ConversionRunTest, RefusalsBeforeAnythingIsConverted) {
     // Beside the source, a wrong folder text does not matter.
     w->outputOptions->setOptionValue(w->Option2, true);
     w->Text1->setText("");
-    w->PushButton2->click();
+    ASSERT_TRUE(f.convert());
     EXPECT_EQ(messages().last(), "Done.");
     EXPECT_TRUE(QFile::exists(sources + "/a.djvu"));
-    EXPECT_FALSE(w->conversionRun->IsBusy);
+    EXPECT_FALSE(w->conversionRun->isBusy());
 }
 
 TEST_F(ConversionRunTest, ConvertsEveryRowWithProgressAndEndsIdle) {
@@ -101,11 +112,13 @@ TEST_F(ConversionRunTest, ConvertsEveryRowWithProgressAndEndsIdle) {
         if (seen.isEmpty() || seen.last() != now) {
             seen << now;
         }
-        EXPECT_EQ(w->mousePointer(), 11);
+        if (w->conversionRun->isBusy()) {
+            EXPECT_EQ(w->mousePointer(), 11);
+        }
     });
+    QObject::connect(w->conversionRun, &ConversionRun::finished, &watch, &QTimer::stop);
     watch.start(20);
-    w->PushButton2->click();
-    watch.stop();
+    ASSERT_TRUE(f.convert());
 
     EXPECT_EQ(messages(), QStringList({"Done."}));
     for (const char* name : {"a.djvu", "b.x.djvu", "c.djvu", "d.djvu"}) {
@@ -144,7 +157,7 @@ TEST_F(ConversionRunTest, FailuresAreReportedAndGoodFilesStillConverted) {
         addSource(name);
     }
     fake::writeFile(out + "/exit1.djvu", "an earlier result");
-    w->PushButton2->click();
+    ASSERT_TRUE(f.convert());
 
     ASSERT_EQ(messages().size(), 1);
     const QString report = messages().first();
@@ -168,7 +181,7 @@ TEST_F(ConversionRunTest, SameOutputTwiceAndOutputOverSource) {
     QDir().mkpath(sources + "/two");
     addSource("one/a.pdf");
     addSource("two/a.pdf");
-    w->PushButton2->click();
+    ASSERT_TRUE(f.convert());
     EXPECT_EQ(messages().last(), "Done.");
     EXPECT_TRUE(QFile::exists(out + "/a.djvu"));
     EXPECT_TRUE(QFile::exists(out + "/a (2).djvu"));
@@ -177,19 +190,17 @@ TEST_F(ConversionRunTest, SameOutputTwiceAndOutputOverSource) {
     const QString djvu = addSource("already.djvu");
     w->outputOptions->setOptionValue(w->Option2, true);
     const int before = converterRuns();
-    w->PushButton2->click();
+    ASSERT_TRUE(f.convert());
     EXPECT_TRUE(messages().last().startsWith("1 of 1 file")) << messages().last().toStdString();
     EXPECT_EQ(converterRuns(), before);
     EXPECT_EQ(fake::readAll(djvu), fake::minimalPdf());
 }
 
 TEST_F(ConversionRunTest, AMissingConverterIsNamedOnce) {
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QByteArray("/nonexistent"));
+    ScopedEnv path("PATH", "/nonexistent");
     addSource("a.pdf");
     addSource("b.pdf");
-    w->PushButton2->click();
-    qputenv("PATH", path);
+    ASSERT_TRUE(f.convert());
     ASSERT_EQ(messages().size(), 1);
     const QString report = messages().first();
     EXPECT_TRUE(report.startsWith("2 of 2 files")) << report.toStdString();
@@ -198,83 +209,101 @@ TEST_F(ConversionRunTest, AMissingConverterIsNamedOnce) {
 }
 
 TEST_F(ConversionRunTest, DuringARunTheListAndTheButtonAreGuarded) {
-    installConverter(kCountRun + "sleep 0.4\n" + fake::kWriteDjvu);
+    installConverter(kCountRun + kWaitForGo + fake::kWriteDjvu);
     addSource("a.pdf");
     addSource("b.pdf");
-    bool triedAll = false;
-    QTimer::singleShot(150, [&] {
-        w->PushButton2->click();  // a second run does not start
-        w->ListView1->selectPosition(1);
-        w->ListView1_DblClick();
-        w->ListView1_KeyDown(46, {});
-        w->PushButton6->click();
-        EXPECT_EQ(w->list->count(), 2);
-        triedAll = true;
-    });
     w->PushButton2->click();
-    EXPECT_TRUE(triedAll);
+    ASSERT_TRUE(fake::waitForFile(converterFolder() + "/started"));
+    EXPECT_TRUE(w->conversionRun->isBusy());
+
+    w->PushButton2->click();  // a second run does not start
+    w->ListView1->selectPosition(1);
+    w->ListView1_DblClick();
+    w->ListView1_KeyDown(46, {});
+    w->PushButton6->click();
+    EXPECT_EQ(w->list->count(), 2);
+
+    let(converterFolder());
+    ASSERT_TRUE(fake::waitUntil([&] { return !w->conversionRun->isBusy(); }));
     EXPECT_EQ(converterRuns(), 2);
     EXPECT_EQ(messages(), QStringList({"Done."}));
 }
 
 TEST_F(ConversionRunTest, RowsThatVanishDuringARunAreSkippedQuietly) {
-    installConverter(kCountRun + "sleep 0.3\n" + fake::kWriteDjvu);
+    installConverter(kCountRun + kWaitForGo + fake::kWriteDjvu);
     addSource("a.pdf");
     addSource("b.pdf");
     addSource("c.pdf");
-    // Something that ignores the hourglass empties the list while the first file converts.
-    QTimer::singleShot(100, [&] { w->list->clear(); });
     w->PushButton2->click();
+    ASSERT_TRUE(fake::waitForFile(converterFolder() + "/started"));
+    // Something that ignores the hourglass empties the list while the first file converts.
+    w->list->clear();
+    let(converterFolder());
+    ASSERT_TRUE(fake::waitUntil([&] { return !w->conversionRun->isBusy(); }));
     EXPECT_EQ(converterRuns(), 1);
     EXPECT_EQ(messages(), QStringList({"Done."}));
     EXPECT_FALSE(QFile::exists(out + "/b.djvu"));
 }
 
-TEST_F(ConversionRunTest, ClosingTheWindowDuringARunEndsTheProgramAtOnce) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // The child process runs this test again from the start; it finds the parent's folders
-    // through the environment.
-    if (qEnvironmentVariableIsEmpty("TESSARINE_CLOSE_TEST_DIR")) {
-        qputenv("TESSARINE_CLOSE_TEST_DIR", f.workDir.path().toUtf8());
-    }
-    const QString shared = qEnvironmentVariable("TESSARINE_CLOSE_TEST_DIR");
-    const QString program = shared + "/program";
-    const QString pidFile = program + "/pdf2djvu/pid";
-    QDir().mkpath(program + "/pdf2djvu");
-    QDir().mkpath(shared + "/results");
-    fake::writeConverter(program + "/pdf2djvu", "pdf2djvu",
-                         "echo $$ > \"$HERE/pid\"\nsleep 30\n" + fake::kWriteDjvu);
-    fake::writeFile(shared + "/a.pdf", fake::minimalPdf());
-    EXPECT_EXIT(
-        {
-            AppContext context;
-            context.programFolder = program;
-            context.settings = f.settings.get();
-            context.dialogs = &f.dialogs;
-            context.desktop = &f.desktop;
-            context.drawChance = [] { return 50; };
-            context.endProgram = endProgramNow;
-            MainWindow window(context);
-            window.Form_Load();
-            window.list->addRow(shared + "/a.pdf");
-            window.outputOptions->setOptionValue(window.Option1, true);
-            window.Text1->setText(shared + "/results");
-            QTimer::singleShot(100, [&] {
-                if (fake::waitForFile(pidFile)) {
-                    window.close();
-                }
-            });
-            window.PushButton2->click();
-            std::exit(3);  // the run came back: closing did not end the program
-        },
-        ::testing::ExitedWithCode(0), "");
-    qunsetenv("TESSARINE_CLOSE_TEST_DIR");
-    // The converter the run had started is gone, and so is its unfinished output.
-    const pid_t pid = fake::readAll(pidFile).trimmed().toInt();
-    ASSERT_GT(pid, 0);
-    EXPECT_TRUE(fake::waitUntil([&] { return ::kill(pid, 0) != 0; }));
-    EXPECT_TRUE(fake::leftoverParts(shared + "/results").isEmpty());
-    EXPECT_FALSE(QFile::exists(shared + "/results/a.djvu"));
+TEST_F(ConversionRunTest, ASlowFileShowsTheWaitingCounterAndAdvancesTheBar) {
+    installConverter(kWaitForGo + fake::kWriteDjvu);
+    addSource("slow.pdf");
+    w->conversionRun->setPollInterval(60000);  // no poll until the converter runs
+    w->PushButton2->click();
+    ASSERT_TRUE(fake::waitForFile(converterFolder() + "/started"));
+    EXPECT_EQ(w->ProgressBar1->barText(), "Processing: slow.pdf");
+    EXPECT_EQ(w->ProgressBar1->barValue(), 100);
+
+    // Poll 50 shows the counter, poll 200 moves the bar a tenth of the file's share on.
+    w->conversionRun->setPollInterval(1);
+    ASSERT_TRUE(fake::waitUntil([&] { return w->ProgressBar1->barValue() > 100; }));
+    EXPECT_EQ(w->ProgressBar1->barValue(), 110);
+    const QString text = w->ProgressBar1->barText();
+    EXPECT_TRUE(text.startsWith("Processing: slow.pdf, Please wait.. ")) << text.toStdString();
+    EXPECT_GE(text.section(' ', -1).toInt(), 150) << text.toStdString();
+
+    let(converterFolder());
+    ASSERT_TRUE(fake::waitUntil([&] { return !w->conversionRun->isBusy(); }));
+    EXPECT_EQ(messages(), QStringList({"Done."}));
+    EXPECT_EQ(w->ProgressBar1->barText(), "Progress Bar");
+    EXPECT_EQ(w->ProgressBar1->barValue(), 0);
+}
+
+TEST_F(ConversionRunTest, ClosingTheWindowDuringARunStopsTheConverterAndTheProgramEnds) {
+    // The converter starts a helper in its process group, begins its output and waits.
+    installConverter(
+        "echo $$ > \"$HERE/pid\"\n"
+        "printf '%s' \"$TMPDIR\" > \"$HERE/tmpdir\"\n"
+        "sleep 60 & echo $! > \"$HERE/helper\"\n"
+        "printf 'AT&TFORM' > \"$2\"\n"
+        "touch \"$HERE/started\"\n"
+        "wait\n");
+    addSource("a.pdf");
+    w->show();
+    w->PushButton2->click();
+    ASSERT_TRUE(fake::waitForFile(converterFolder() + "/started"));
+    const qint64 converter = fake::readAll(converterFolder() + "/pid").trimmed().toLongLong();
+    const qint64 helper = fake::readAll(converterFolder() + "/helper").trimmed().toLongLong();
+    const QString tmpdir = QString::fromUtf8(fake::readAll(converterFolder() + "/tmpdir"));
+    ASSERT_GT(converter, 0);
+    ASSERT_GT(helper, 0);
+    ASSERT_TRUE(tmpdir.contains("tessarine-run-")) << tmpdir.toStdString();
+    ASSERT_FALSE(fake::leftoverParts(out).isEmpty()) << "the converter writes a part file";
+
+    // The program's own event loop: closing its last window must end it, nothing else.
+    ASSERT_TRUE(QGuiApplication::quitOnLastWindowClosed());
+    QTimer::singleShot(0, w, &QWidget::close);
+    QTimer::singleShot(30000, [] { QCoreApplication::exit(99); });  // a hung program
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+
+    EXPECT_FALSE(w->conversionRun->isBusy());
+    EXPECT_EQ(f.endProgramCalls, 1);
+    EXPECT_TRUE(fake::waitUntil([&] { return !fake::processAlive(converter); }));
+    EXPECT_TRUE(fake::waitUntil([&] { return !fake::processAlive(helper); }));
+    EXPECT_TRUE(fake::leftoverParts(out).isEmpty());
+    EXPECT_FALSE(QFile::exists(out + "/a.djvu"));
+    EXPECT_FALSE(QFileInfo::exists(tmpdir));
+    EXPECT_TRUE(messages().isEmpty()) << "a stopped run says nothing";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "core/report/ErrorReport.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -19,5 +20,14 @@ public:
 
     void report(const RuntimeError& error, const QString& location, int line) override {
         entries.push_back({error.number, error.description, location, line});
+    }
+
+    // Each failure as the window's "Application Error" box would show it.
+    QStringList reportTexts() const {
+        QStringList texts;
+        for (const Entry& entry : entries) {
+            texts << errorReportText(entry.description, entry.location, entry.line);
+        }
+        return texts;
     }
 };

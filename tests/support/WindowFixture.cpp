@@ -1,9 +1,13 @@
 #include "support/WindowFixture.h"
 
+#include "gui/ConversionRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 
 WindowFixture::WindowFixture() {
     settings = std::make_unique<SettingsStore>(settingsFile());
@@ -27,6 +31,12 @@ MainWindow& WindowFixture::start() {
     MainWindow& w = create();
     w.Form_Load();
     return w;
+}
+
+bool WindowFixture::convert() {
+    QSignalSpy ended(window->conversionRun, &ConversionRun::finished);
+    window->PushButton2->click();
+    return !ended.isEmpty() || ended.wait(60000);
 }
 
 QString WindowFixture::stored(const QString& key) const {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/settings/SettingsStore.h"
 #include "gui/AppContext.h"
 #include "gui/MainWindow.h"
-#include "core/settings/SettingsStore.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QTemporaryDir>
@@ -19,6 +19,9 @@ public:
     MainWindow& create();
     // Creates the window and runs the start-up sequence.
     MainWindow& start();
+    // Clicks "Start Converting" and waits (handling events) until the run has ended,
+    // however it ends; false when it is still going after a minute.
+    bool convert();
 
     QString programFolder() const { return programDir.path(); }
     QString settingsFile() const { return settingsDir.path() + "/settings.ini"; }

@@ -33,7 +33,8 @@ struct ConversionResult {
 //     FileConversion file(source, output, findConverter(folder), &claims);
 //     if (file.prepare()) {
 //         process.setScratchFile(file.temporaryOutput());
-//         RunAndWait(process, file.program(), file.arguments(), 0, bar, text, value, count);
+//         process.start(file.program(), file.arguments());
+//         ... when the process has finished:
 //         file.finish(process);
 //     }
 //     report.add(file.source(), file.result());

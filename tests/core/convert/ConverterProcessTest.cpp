@@ -1,14 +1,13 @@
-#include "gui/ProgressBar.h"
 #include "core/convert/ConverterProcess.h"
-#include "convert/RunAndWait.h"
 
 #include "support/FakeConverter.h"
+#include "support/ProcessState.h"
+#include "support/ScopedEnv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -27,19 +26,9 @@ protected:
     QTemporaryDir dir;
 };
 
-// True while the process exists and has not ended (a zombie counts as ended).
-bool processAlive(qint64 pid) {
-    const QByteArray stat = fake::readAll(QString("/proc/%1/stat").arg(pid));
-    if (stat.isEmpty()) {
-        return false;
-    }
-    const qsizetype close = stat.lastIndexOf(')');
-    return close > 0 && stat.size() > close + 2 && stat[close + 2] != 'Z';
-}
-
 }  // namespace
 
-TEST_F(ConverterProcessTest, StartFailuresReturnTheirNumberAndLeaveTheBarAlone) {
+TEST_F(ConverterProcessTest, StartFailuresGiveTheirNumber) {
     ASSERT_TRUE(fake::writeFile(path("plain"), "#!/bin/sh\nexit 0\n"));  // not executable
     QFile::setPermissions(path("plain"), QFile::ReadOwner | QFile::WriteOwner);
     const std::vector<std::pair<QString, int>> cases = {
@@ -47,37 +36,28 @@ TEST_F(ConverterProcessTest, StartFailuresReturnTheirNumberAndLeaveTheBarAlone) 
         {path("plain"), 70},   {dir.path(), 70},
     };
     for (const auto& [program, number] : cases) {
-        ProgressBar bar;
-        bar.setBarText("Processing: a.pdf");
-        bar.setBarValue(50);
         ConverterProcess process;
-        EXPECT_EQ(RunAndWait(process, program, {"-o", "x", "--", "y"}, 0, &bar, "Processing: a.pdf",
-                             50, 2),
-                  number + kStartFailureBase)
+        EXPECT_EQ(fake::runToEnd(process, program, {"-o", "x", "--", "y"}), -number)
             << program.toStdString();
-        EXPECT_EQ(number + kStartFailureBase, number - 2147221504);
         EXPECT_FALSE(process.wasStarted());
         EXPECT_EQ(process.startError(), number);
-        EXPECT_EQ(bar.barText(), "Processing: a.pdf");
-        EXPECT_EQ(bar.barValue(), 50);
+        EXPECT_FALSE(process.isRunning());
     }
     EXPECT_EQ(ConverterProcess::runningCount(), 0);
 }
 
-TEST_F(ConverterProcessTest, ReturnsExitCodeAndFirstErrorLineAndRestoresTheText) {
+TEST_F(ConverterProcessTest, ReturnsExitCodeAndFirstErrorLine) {
     const QString program = converter("echo 'Unable to load document' >&2; echo more >&2; exit 3");
-    ProgressBar bar;
     ConverterProcess process;
-    EXPECT_EQ(RunAndWait(process, program, {}, std::nullopt, &bar, "", 100, 1), 3);
+    EXPECT_EQ(fake::runToEnd(process, program, {}), 3);
     EXPECT_TRUE(process.hasFinished());
     EXPECT_FALSE(process.crashed());
     EXPECT_EQ(process.errorLine(), "Unable to load document");
-    EXPECT_EQ(bar.barText(), "Progress Bar");
 }
 
 TEST_F(ConverterProcessTest, CrashIsReportedAndNeverReadsAsSuccess) {
     ConverterProcess process;
-    const int code = RunAndWait(process, converter("kill -SEGV $$"), {}, 0, nullptr, "", 0, 1);
+    const int code = fake::runToEnd(process, converter("kill -SEGV $$"), {});
     EXPECT_NE(code, 0);
     EXPECT_TRUE(process.crashed());
     EXPECT_NE(process.exitCode(), 0);
@@ -89,7 +69,7 @@ TEST_F(ConverterProcessTest, EachArgumentArrivesWhole) {
                                    "--", path("line\nbreak; rm -rf x `id` *.pdf"),
                                    "",   "-h"};
     ConverterProcess process;
-    ASSERT_EQ(RunAndWait(process, program, arguments, 0, nullptr, "", 0, 1), 0);
+    ASSERT_EQ(fake::runToEnd(process, program, arguments), 0);
     EXPECT_EQ(fake::recordedArguments(dir.path()), arguments);
 }
 
@@ -99,14 +79,13 @@ TEST_F(ConverterProcessTest, RunsWithUtf8LocaleAndAPrivateTemporaryFolder) {
         "test -d \"$TMPDIR\" && echo exists >> \"$HERE/env.txt\"\n"
         "read line && echo read-input >> \"$HERE/env.txt\"\n"
         "exit 0");
-    const QByteArray oldAll = qgetenv("LC_ALL");
-    const QByteArray oldLang = qgetenv("LANG");
-    qputenv("LC_ALL", "C");
-    qputenv("LANG", "C");
-    ConverterProcess process;
-    const int code = RunAndWait(process, program, {}, 0, nullptr, "", 0, 1);
-    qputenv("LC_ALL", oldAll);
-    qputenv("LANG", oldLang);
+    int code = -1;
+    {
+        ScopedEnv all("LC_ALL", "C");
+        ScopedEnv lang("LANG", "C");
+        ConverterProcess process;
+        code = fake::runToEnd(process, program, {});
+    }
     ASSERT_EQ(code, 0);
 
     const QStringList lines = QString::fromUtf8(fake::readAll(path("env.txt"))).split('\n');
@@ -124,32 +103,8 @@ TEST_F(ConverterProcessTest, OverlongErrorOutputIsBounded) {
         "head -c 100000 /dev/zero | tr '\\0' x >&2; echo >&2\n"
         "yes 'another line' | head -n 50000 >&2\nexit 1");
     ConverterProcess process;
-    ASSERT_EQ(RunAndWait(process, program, {}, 0, nullptr, "", 0, 1), 1);
+    ASSERT_EQ(fake::runToEnd(process, program, {}), 1);
     EXPECT_EQ(process.errorLine(), QString(300, 'x'));
-}
-
-TEST_F(ConverterProcessTest, SlowConverterShowsWaitingCounterThenRestoresText) {
-    const QString program = converter("sleep 6; exit 0");
-    ProgressBar bar;
-    bar.setBarValue(100);
-    QStringList seen;
-    QTimer sampler;
-    QObject::connect(&sampler, &QTimer::timeout, [&] {
-        if (seen.isEmpty() || seen.last() != bar.barText()) {
-            seen << bar.barText();
-        }
-    });
-    sampler.start(20);
-    ConverterProcess process;
-    EXPECT_EQ(RunAndWait(process, program, {}, 0, &bar, "Processing: slow.pdf", 100, 1), 0);
-    sampler.stop();
-
-    ASSERT_FALSE(seen.isEmpty());
-    EXPECT_EQ(seen.first(), "Progress Bar");  // nothing shown during the first five seconds
-    const QStringList waiting = seen.filter("Processing: slow.pdf, Please wait.. ");
-    EXPECT_FALSE(waiting.isEmpty()) << seen.join(" | ").toStdString();
-    EXPECT_EQ(bar.barText(), "Processing: slow.pdf");
-    EXPECT_EQ(bar.barValue(), 100);
 }
 
 TEST_F(ConverterProcessTest, StopEndsTheWholeProcessGroup) {
@@ -167,7 +122,7 @@ TEST_F(ConverterProcessTest, StopEndsTheWholeProcessGroup) {
     ASSERT_TRUE(fake::waitForFile(path("ready")));
     const qint64 child = fake::readAll(path("child.pid")).trimmed().toLongLong();
     ASSERT_GT(child, 0);
-    EXPECT_TRUE(processAlive(child));
+    EXPECT_TRUE(fake::processAlive(child));
     EXPECT_EQ(ConverterProcess::runningCount(), 1);
 
     process.stop(200);  // the script and its child ignore SIGTERM: only SIGKILL ends them
@@ -175,7 +130,7 @@ TEST_F(ConverterProcessTest, StopEndsTheWholeProcessGroup) {
     EXPECT_TRUE(finished);
     EXPECT_TRUE(process.wasStopped());
     EXPECT_TRUE(process.crashed());
-    EXPECT_TRUE(fake::waitUntil([&] { return !processAlive(child); }));
+    EXPECT_TRUE(fake::waitUntil([&] { return !fake::processAlive(child); }));
     EXPECT_FALSE(QFileInfo::exists(path("scratch.part")));
     EXPECT_EQ(ConverterProcess::runningCount(), 0);
 }

@@ -1,7 +1,6 @@
 #include "core/convert/ConverterProcess.h"
 #include "core/convert/FileConversion.h"
 #include "core/paths/OutputClaims.h"
-#include "convert/RunAndWait.h"
 
 #include "support/FakeConverter.h"
 

@@ -2,9 +2,9 @@
 #include "core/convert/ConverterProcess.h"
 #include "core/convert/FileConversion.h"
 #include "core/paths/OutputPath.h"
-#include "convert/RunAndWait.h"
 
 #include "support/FakeConverter.h"
+#include "support/ScopedEnv.h"
 
 #include <QDir>
 #include <QProcess>
@@ -22,14 +22,6 @@ protected:
             GTEST_SKIP() << "pdf2djvu is not installed";
         }
         ASSERT_TRUE(dir.isValid());
-        oldAll = qgetenv("LC_ALL");
-        oldLang = qgetenv("LANG");
-        qputenv("LC_ALL", "C");
-        qputenv("LANG", "C");
-    }
-    void TearDown() override {
-        qputenv("LC_ALL", oldAll);
-        qputenv("LANG", oldLang);
     }
 
     ConversionResult convert(const QString& source, const QString& output) {
@@ -40,8 +32,8 @@ protected:
     QTemporaryDir programFolder;  // holds no converter of its own
     QTemporaryDir dir;
     QString converter;
-    QByteArray oldAll;
-    QByteArray oldLang;
+    ScopedEnv all{"LC_ALL", "C"};
+    ScopedEnv lang{"LANG", "C"};
 };
 
 TEST_F(RealConverterTest, ConvertsAwkwardNames) {

@@ -1,9 +1,25 @@
-#include "gui/ProgressBar.h"
 #include "core/convert/WaitProgress.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
+
+namespace {
+
+// The bar as the wait sees it: the last text and value it was given.
+class FakeBar : public ProgressDisplay {
+public:
+    void setBarText(const QString& text) override { text_ = text; }
+    void setBarValue(double value) override { value_ = value; }
+    QString barText() const { return text_; }
+    double barValue() const { return value_; }
+
+private:
+    QString text_ = QStringLiteral("Progress Bar");
+    double value_ = 0;
+};
+
+}  // namespace
 
 TEST(RoundHalfEven, RoundsTiesToTheEvenNeighbour) {
     const std::vector<std::pair<double, int>> cases = {
@@ -12,15 +28,6 @@ TEST(RoundHalfEven, RoundsTiesToTheEvenNeighbour) {
     };
     for (const auto& [value, expected] : cases) {
         EXPECT_EQ(roundHalfEven(value), expected) << value;
-    }
-}
-
-TEST(WindowMode, OutOfRangeOrAbsentGivesSix) {
-    EXPECT_EQ(normalizeWindowMode(std::nullopt), 6);
-    EXPECT_EQ(normalizeWindowMode(-1), 6);
-    EXPECT_EQ(normalizeWindowMode(7), 6);
-    for (int mode = 0; mode <= 6; ++mode) {
-        EXPECT_EQ(normalizeWindowMode(mode), mode);
     }
 }
 
@@ -72,7 +79,7 @@ TEST(AdvanceValue, OnlyEveryHundredFiftiethPollFromFiftyOn) {
 }
 
 TEST(WaitDisplay, ShowsCounterFromPollFiftyAndAdvancesTheBar) {
-    ProgressBar bar;
+    FakeBar bar;
     bar.setBarValue(25);
     bar.setBarText("Processing: a.pdf");
     WaitDisplay display(&bar, "Processing: a.pdf", 25, 4);
@@ -99,7 +106,7 @@ TEST(WaitDisplay, ShowsCounterFromPollFiftyAndAdvancesTheBar) {
 }
 
 TEST(WaitDisplay, EmptyBaseTextGivesNoCommaAndRestoresIdleText) {
-    ProgressBar bar;
+    FakeBar bar;
     WaitDisplay display(&bar, "", 100, 1);
     for (int i = 0; i < 50; ++i) {
         display.tick();

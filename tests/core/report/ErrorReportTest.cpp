@@ -1,5 +1,6 @@
 #include "core/report/ErrorReport.h"
-#include "support/ScriptedDialogs.h"
+#include "core/report/ReportLocations.h"
+#include "support/RecordingReporter.h"
 
 #include <gtest/gtest.h>
 
@@ -15,21 +16,23 @@ TEST(ErrorReport, TextHasDescriptionLocationLineAndSupportAddress) {
 }
 
 TEST(ErrorReport, UsualDescriptions) {
-    const std::pair<int, const char*> cases[] = {{5, "Invalid procedure call or argument"},
-                                                 {6, "Overflow"},
-                                                 {9, "Subscript out of range"},
-                                                 {13, "Type mismatch"},
-                                                 {53, "File not found"},
-                                                 {70, "Permission denied"},
-                                                 {76, "Path not found"}};
+    const std::pair<int, const char*> cases[] = {
+        {5, "Invalid procedure call or argument"},
+        {6, "Overflow"},
+        {9, "Subscript out of range"},
+        {13, "Type mismatch"},
+        {53, "File not found"},
+        {70, "Permission denied"},
+        {76, "Path not found"},
+        {4242, "Application-defined or object-defined error"}};
     for (const auto& [number, text] : cases) {
         EXPECT_EQ(errorDescription(number), text) << number;
     }
 }
 
 TEST(ErrorReport, EveryFailureIsReportedAndTheProcedureGoesOn) {
-    ScriptedDialogs dialogs;
-    ReportingProcedure proc(dialogs, nullptr, kLocation);
+    RecordingReporter reporter;
+    ReportingProcedure proc(reporter, kLocation);
     std::vector<int> ran;
     proc.step(100, [&] { raiseError(13); });
     proc.step(102, [&] { ran.push_back(102); });
@@ -37,37 +40,60 @@ TEST(ErrorReport, EveryFailureIsReportedAndTheProcedureGoesOn) {
     proc.step(106, [&] { ran.push_back(106); });
 
     EXPECT_EQ(ran, (std::vector<int>{102, 106}));
-    ASSERT_EQ(dialogs.messages.size(), 2u);
-    EXPECT_TRUE(dialogs.messages[0].text.startsWith("Type mismatch\r\n"));
-    EXPECT_TRUE(dialogs.messages[0].text.contains("at line 100\r\r"));
-    EXPECT_TRUE(dialogs.messages[1].text.contains("at line 104\r\r"));
-    for (const auto& m : dialogs.messages) {
-        EXPECT_EQ(m.title, "Application Error");
-        EXPECT_EQ(m.icon, MessageIcon::Warning);
-        EXPECT_EQ(m.buttons, MessageButtons::Ok);
+    ASSERT_EQ(reporter.entries.size(), 2u);
+    EXPECT_EQ(reporter.entries[0].number, 13);
+    EXPECT_EQ(reporter.entries[0].description, "Type mismatch");
+    EXPECT_EQ(reporter.entries[0].line, 100);
+    EXPECT_EQ(reporter.entries[1].number, 5);
+    EXPECT_EQ(reporter.entries[1].line, 104);
+    for (const auto& entry : reporter.entries) {
+        EXPECT_EQ(entry.location, kLocation);
     }
 }
 
+TEST(ErrorReport, OutOfMemoryInAStepIsReportedAsFailureSeven) {
+    RecordingReporter reporter;
+    ReportingProcedure proc(reporter, kLocation);
+    EXPECT_FALSE(proc.step(120, [] { throw std::bad_alloc(); }));
+    ASSERT_EQ(reporter.entries.size(), 1u);
+    EXPECT_EQ(reporter.entries[0].number, 7);
+    EXPECT_EQ(reporter.entries[0].description, "Out of memory");
+    EXPECT_EQ(reporter.entries[0].line, 120);
+}
+
 TEST(ErrorReport, FailingTestRunsItsGuardedStepButNeverAnEarlyEnd) {
-    ScriptedDialogs dialogs;
-    ReportingProcedure proc(dialogs, nullptr, kLocation);
+    RecordingReporter reporter;
+    ReportingProcedure proc(reporter, kLocation);
     EXPECT_TRUE(proc.test(142, [&]() -> bool { raiseError(13); }));
     EXPECT_FALSE(proc.endIf(102, [&]() -> bool { raiseError(13); }));
     EXPECT_TRUE(proc.endIf(102, [] { return true; }));
     EXPECT_FALSE(proc.test(142, [] { return false; }));
-    EXPECT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(reporter.entries.size(), 2u);
 }
 
 TEST(ErrorReport, SpecialHandlerStopsTheProcedureWithoutTheReport) {
-    ScriptedDialogs dialogs;
-    ReportingProcedure proc(dialogs, nullptr, kLocation);
+    RecordingReporter reporter;
+    ReportingProcedure proc(reporter, kLocation);
     proc.setSpecialHandler([](const RuntimeError& e) { return e.number == 20476; });
     bool after = false;
     proc.step(112, [] { raiseError(20476); });
     proc.step(114, [&] { after = true; });
     EXPECT_TRUE(proc.stopped());
     EXPECT_FALSE(after);
-    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(reporter.entries.empty());
+}
+
+// Users quote these texts to support: they keep the first release's procedure names.
+TEST(ReportLocations, KeepTheirTexts) {
+    const std::pair<ReportSite, const char*> cases[] = {
+        {ReportSite::StartUp, "in Velquist2021/08/31.Form1.Form_Load "},
+        {ReportSite::StartConverting, "in Velquist2021/08/31.Form1.PushButton2_Click "},
+        {ReportSite::AddFolder, "in Velquist2021/08/31.Form1.PushButton4_Click "},
+        {ReportSite::FolderScan, "in Quillary2021/08/31.AddFolder.GetSubDirectories2016 "},
+    };
+    for (const auto& [site, text] : cases) {
+        EXPECT_EQ(reportLocation(site), text);
+    }
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "support/FakeFileSystem.h"
 #include "support/FileTree.h"
 #include "support/QtPrinters.h"
-#include "support/ScriptedDialogs.h"
+#include "support/RecordingReporter.h"
 #include "support/UndecodableFile.h"
 
 #include <gtest/gtest.h>
@@ -24,16 +24,12 @@ class FolderScanTest : public ::testing::TestWithParam<bool> {
 protected:
     FileTree tree;
     FakeFileSystem fs;
-    ScriptedDialogs dialogs;
+    RecordingReporter reporter;
     QStringList rows;
     QList<QStringList> batches;
     int yields = 0;
     ScanContext context{
-        fs,
-        dialogs,
-        nullptr,
-        [this](const QString& row) { rows << row; },
-        [this] { ++yields; },
+        fs, reporter, [this](const QString& row) { rows << row; }, [this] { ++yields; },
         perFolder() ? std::function<void(const QStringList&)>([this](const QStringList& more) {
             rows << more;
             batches << more;
@@ -43,7 +39,7 @@ protected:
     static bool perFolder() { return GetParam(); }
 
     QStringList scan(const QString& folder, const QString& pattern = QStringLiteral("*.*")) {
-        ReportingProcedure caller(dialogs, nullptr, kCaller);
+        ReportingProcedure caller(reporter, kCaller);
         AddFolderTreeFiles(folder, pattern, context, caller);
         return rows;
     }
@@ -69,7 +65,7 @@ TEST_P(FolderScanTest, StarAnswerAddsEveryFileWithSubFolderRowsAfterTheFolders) 
     ASSERT_EQ(added.size(), 3);
     EXPECT_EQ(sorted(added.mid(0, 2)), tree.paths({"a.pdf", "b.txt"}));
     EXPECT_EQ(added[2], tree.path("sub/c.doc"));
-    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(reporter.entries.empty());
 }
 
 TEST_P(FolderScanTest, ExtensionPatternSkipsTildeNamesAndPlainHiddenFiles) {
@@ -114,18 +110,17 @@ TEST_P(FolderScanTest, HiddenSystemFoldersAreNeitherListedNorEntered) {
         QStringList added;
         const auto addRow = [&](const QString& row) { added << row; };
         ScanContext own{words,
-                        dialogs,
-                        nullptr,
+                        reporter,
                         addRow,
                         {},
                         perFolder() ? std::function<void(const QStringList&)>(
                                           [&](const QStringList& more) { added << more; })
                                     : nullptr};
-        ReportingProcedure caller(dialogs, nullptr, kCaller);
+        ReportingProcedure caller(reporter, kCaller);
         AddFolderTreeFiles(local.path(), "*.*", own, caller);
         EXPECT_EQ(added, local.paths({"keep.pdf"}));
     }
-    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(reporter.entries.empty());
 }
 
 TEST_P(FolderScanTest, HiddenSystemStartFolderListsOwnFilesAndIsEnteredOnlyAsRoot) {
@@ -154,7 +149,7 @@ TEST_P(FolderScanTest, UnlistableSubFoldersDisappearSilently) {
     EXPECT_EQ(collection(tree.path()),
               QStringList({tree.path() + u'/', tree.path("s2/"), tree.path("s2/ok/")}));
     EXPECT_EQ(scan(tree.path()), tree.paths({"r.pdf", "s2/b.pdf", "s2/ok/e.pdf"}));
-    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(reporter.entries.empty());
 }
 
 TEST_P(FolderScanTest, UnlistableChosenFolderAddsNothingAndSaysNothing) {
@@ -163,7 +158,7 @@ TEST_P(FolderScanTest, UnlistableChosenFolderAddsNothingAndSaysNothing) {
     fs.listingFailures[tree.path()] = ErrorNumber::PermissionDenied;
 
     EXPECT_TRUE(scan(tree.path()).isEmpty());
-    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(reporter.entries.empty());
 }
 
 TEST_P(FolderScanTest, OtherListingFailureIsReportedOnlyWhenTheFilesAreListed) {
@@ -174,7 +169,7 @@ TEST_P(FolderScanTest, OtherListingFailureIsReportedOnlyWhenTheFilesAreListed) {
     fs.listingFailures[tree.path("b")] = 57;
 
     EXPECT_EQ(scan(tree.path()), tree.paths({"a/a.pdf", "c/c.pdf"}));
-    EXPECT_EQ(dialogs.messageTexts(), QStringList({report("Device I/O error", kCaller, 122)}));
+    EXPECT_EQ(reporter.reportTexts(), QStringList({report("Device I/O error", kCaller, 122)}));
 }
 
 TEST_P(FolderScanTest, ScanFailuresOutsideTheListingAreReportedAndTheScanGoesOn) {
@@ -183,11 +178,8 @@ TEST_P(FolderScanTest, ScanFailuresOutsideTheListingAreReportedAndTheScanGoesOn)
     fs.attributeWords[tree.path("x")] = -1;
 
     EXPECT_EQ(scan(tree.path()), tree.paths({"x/x.pdf", "x/y/y.pdf"}));
-    EXPECT_EQ(dialogs.messageTexts(), QStringList({report("Path not found", kScan, 112),
+    EXPECT_EQ(reporter.reportTexts(), QStringList({report("Path not found", kScan, 112),
                                                    report("Path not found", kScan, 158)}));
-    for (const auto& message : dialogs.messages) {
-        EXPECT_EQ(message.title, "Application Error");
-    }
 }
 
 TEST_P(FolderScanTest, LinksBackUpTheTreeDoNotAddFilesAgain) {
@@ -282,14 +274,13 @@ TEST_P(FolderScanTest, RowsAcceptedBeforeTheCallerStopsStayInTheList) {
     failing.failing = tree.path("A/b.pdf");
     QStringList added;
     ScanContext own{failing,
-                    dialogs,
-                    nullptr,
+                    reporter,
                     [&](const QString& row) { added << row; },
                     {},
                     perFolder() ? std::function<void(const QStringList&)>(
                                       [&](const QStringList& more) { added << more; })
                                 : nullptr};
-    ReportingProcedure caller(dialogs, nullptr, kCaller);
+    ReportingProcedure caller(reporter, kCaller);
     caller.setSpecialHandler([](const RuntimeError&) { return true; });
 
     AddFolderTreeFiles(tree.path(), "*.*", own, caller);

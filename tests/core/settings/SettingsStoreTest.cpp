@@ -72,26 +72,46 @@ TEST(SettingsStore, AnUnwritableStoreIsToldOnceAndNeverStopsTheWork) {
     store.write("Text1", "b");
     EXPECT_EQ(told.size(), 1);
     EXPECT_TRUE(told.value(0).contains(file));
-    EXPECT_EQ(store.read("Option1", 1), store.read("Option1", 1));  // reads still answer
+    // Reads still answer: the default for what was never stored, this run's value otherwise.
+    EXPECT_EQ(store.read("Option1", 1), "1");
+    EXPECT_EQ(store.read("Text1", QString()), "b");
 }
 
-TEST(SettingsStore, ADamagedStoreIsToldAndStillAnswers) {
-    QTemporaryDir dir;
-    const QString file = dir.path() + "/s.ini";
-    QFile damaged(file);
-    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-    damaged.write(
-        QByteArray("[Tessarine%20Studio]\nOption1=\"unterminated\n\x01\xff\xfe[[=\n", 46));
-    damaged.close();
-    SettingsStore store(file);
-    QStringList told;
-    store.setProblemHandler([&](const QString& text) { told << text; });
-    store.read("Option1", 1);
-    store.write("Text1", "/kept/");
-    store.write("Text1", "/kept/again/");
-    EXPECT_LE(told.size(), 1);
-    // Either the damaged file was replaced with good values, or the user was told.
-    EXPECT_TRUE(SettingsStore(file).read("Text1", QString()) == "/kept/again/" || told.size() == 1);
+// A file the INI reader cannot take (a section header without its "]") is told once and
+// replaced by good values at the next write; stray bytes inside values are read as text and
+// bother nobody. Either way the store keeps answering and keeps what is written.
+TEST(SettingsStore, ADamagedStoreIsToldOnceAndStillAnswers) {
+    const struct {
+        const char* what;
+        QByteArray content;
+        bool told;
+    } cases[] = {
+        {"broken section header", QByteArray("[Tessarine%20Studio\nOption1=1\n"), true},
+        {"stray bytes in values",
+         QByteArray("[Tessarine%20Studio]\nOption1=\"unterminated\n\x01\xff\xfe[[=\n", 46), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString file = dir.path() + "/s.ini";
+        QFile damaged(file);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(c.content);
+        damaged.close();
+        SettingsStore store(file);
+        QStringList told;
+        store.setProblemHandler([&](const QString& text) { told << text; });
+        store.read("Option1", 1);
+        store.write("Text1", "/kept/");
+        store.write("Text1", "/kept/again/");
+        ASSERT_EQ(told.size(), c.told ? 1 : 0);
+        if (c.told) {
+            EXPECT_TRUE(told[0].contains("is damaged")) << told[0].toStdString();
+            EXPECT_TRUE(told[0].contains(file));
+        }
+        EXPECT_EQ(store.read("Text1", QString()), "/kept/again/");
+        EXPECT_EQ(SettingsStore(file).read("Text1", QString()), "/kept/again/");
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "core/report/ErrorReport.h"
 #include "core/settings/SettingsStore.h"
+#include "gui/DialogReporter.h"
 #include "gui/filelist/AddFolderCommand.h"
 #include "support/FakeFileSystem.h"
 #include "support/FileTree.h"
@@ -26,16 +27,16 @@ protected:
     SettingsStore settings{settingsDir.path() + "/settings.ini"};
     FakeFileSystem fs;
     ScriptedDialogs dialogs;
+    DialogReporter scanReporter{dialogs, nullptr};
     QStringList rows;
     QList<int> pointers;
-    AddFolderUi ui{
-        dialogs,
-        settings,
-        nullptr,
-        QStringLiteral("Tessarine"),
-        [this](int pointer) { pointers << pointer; },
-        ScanContext{fs, dialogs, nullptr, [this](const QString& row) { rows << row; }, {}},
-        {}};
+    AddFolderUi ui{dialogs,
+                   settings,
+                   nullptr,
+                   QStringLiteral("Tessarine"),
+                   [this](int pointer) { pointers << pointer; },
+                   ScanContext{fs, scanReporter, [this](const QString& row) { rows << row; }, {}},
+                   {}};
 
     void SetUp() override {
         tree.file("docs/a.pdf");

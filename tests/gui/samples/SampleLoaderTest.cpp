@@ -1,8 +1,10 @@
 #include "core/report/ErrorReport.h"
-#include "core/settings/SettingsStore.h"
-#include "gui/filelist/FileListModel.h"
 #include "core/samples/SampleRecord.h"
 #include "core/samples/Scramble.h"
+#include "core/settings/SettingsStore.h"
+#include "gui/DialogReporter.h"
+#include "gui/filelist/FileListModel.h"
+#include "gui/samples/SampleLoader.h"
 #include "support/FakeFileSystem.h"
 #include "support/FileTree.h"
 #include "support/QtPrinters.h"
@@ -30,11 +32,12 @@ protected:
     ScriptedDialogs dialogs;
     RecordingDesktop desktop;
     FileListModel list;
-    SampleUi ui{SampleRecord{fs, settings, program.path(), {}}, dialogs, desktop, nullptr,
-                QStringLiteral("Tessarine")};
+    SampleLoadUi ui{SampleRecord{fs, settings, program.path(), {}}, dialogs, desktop, nullptr,
+                    QStringLiteral("Tessarine")};
 
     void startUp() {
-        ReportingProcedure formLoad(dialogs, nullptr,
+        DialogReporter reporter(dialogs, nullptr);
+        ReportingProcedure formLoad(reporter,
                                     QStringLiteral("in Velquist2021/08/31.Form1.Form_Load "));
         RecordSamplesAtStartup(ui.record, formLoad);
     }
@@ -47,7 +50,7 @@ protected:
 
     void press(MessageResult answer = MessageResult::No) {
         dialogs.messageAnswers.push_back(answer);
-        PushButton7_Click(ui, list);
+        loadSamples(ui, list);
     }
 };
 
@@ -131,9 +134,9 @@ TEST_F(SampleFilesTest, OnlyExactlyEqualRowsCountAsPresent) {
     press();
 
     EXPECT_EQ(rows(), QStringList({program.path("SAMPLES/ONE.PDF"), "unrelated.pdf", one}));
-    EXPECT_TRUE(IsInList(list, one));
-    EXPECT_FALSE(IsInList(list, one.toUpper()));
-    EXPECT_FALSE(IsInList(FileListModel(), one));
+    EXPECT_TRUE(list.contains(one));
+    EXPECT_FALSE(list.contains(one.toUpper()));
+    EXPECT_FALSE(FileListModel().contains(one));
 }
 
 TEST_F(SampleFilesTest, MissingAndEmptyRecordedPathsAreSkipped) {

@@ -125,12 +125,13 @@ echo
 
 # ---------------------------------------------------------------------------------------
 # What the program itself adds per file, without the converter's own time and its noise:
-# a stand-in converter that only writes a DjVu signature, on many empty files.
+# a stand-in converter that only writes the smallest complete DjVu header, on many empty
+# files.
 NOOP_FILES=200
 echo "== Overhead per file with a converter that does nothing, $NOOP_FILES files"
 NOOP=$WORK/noop
 mkdir -p "$NOOP/pdf2djvu" "$NOOP/data"
-printf '#!/bin/sh\nprintf "AT&TFORM" > "$2"\n' >"$NOOP/pdf2djvu/pdf2djvu"
+printf '#!/bin/sh\nprintf "AT&TFORM\\000\\000\\000\\004DJVU" > "$2"\n' >"$NOOP/pdf2djvu/pdf2djvu"
 chmod +x "$NOOP/pdf2djvu/pdf2djvu"
 for i in $(seq -w "$NOOP_FILES"); do : >"$NOOP/data/file-$i.pdf"; done
 mapfile -t NOOP_LIST < <(find "$NOOP/data" -name '*.pdf' | sort)

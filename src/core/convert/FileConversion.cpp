@@ -1,10 +1,11 @@
 #include "core/convert/FileConversion.h"
 
-#include "core/report/ErrorReport.h"
 #include "core/convert/ConverterCommand.h"
 #include "core/convert/ConverterProcess.h"
+#include "core/convert/DjvuFileCheck.h"
 #include "core/paths/OutputClaims.h"
 #include "core/paths/PathIdentity.h"
+#include "core/report/ErrorReport.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,6 @@
 
 namespace {
 
-const QByteArray kDjvuSignature = QByteArrayLiteral("AT&TFORM");
 constexpr int kNameAttempts = 100;
 
 // A fresh ASCII name, so that the converter never has to cope with the encoding of the
@@ -29,9 +29,13 @@ QString temporaryName() {
     return name + QStringLiteral(".part");
 }
 
-bool isDjvuFile(const QString& path) {
+// Why an output that the converter called good is not taken.
+QString incompleteOutputReason(const QString& path) {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(kDjvuSignature.size()) == kDjvuSignature;
+    if (file.open(QIODevice::ReadOnly) && file.read(8) == QByteArrayLiteral("AT&TFORM")) {
+        return QStringLiteral("the converter wrote an incomplete DjVu file");
+    }
+    return QStringLiteral("the converter wrote no DjVu output");
 }
 
 }  // namespace
@@ -139,8 +143,8 @@ const ConversionResult& FileConversion::finish(const ConverterProcess& process) 
              errorLine.isEmpty()
                  ? QStringLiteral("the converter ended with exit code %1").arg(process.exitCode())
                  : errorLine);
-    } else if (!isDjvuFile(temp_)) {
-        fail(FailureKind::NoOutput, QStringLiteral("the converter wrote no DjVu output"));
+    } else if (!isCompleteDjvuFile(temp_)) {
+        fail(FailureKind::NoOutput, incompleteOutputReason(temp_));
     } else {
         std::error_code error;
         std::filesystem::rename(fileSystemPath(temp_), fileSystemPath(output_), error);

@@ -14,7 +14,7 @@ enum class FailureKind {
     StartFailed,        // the converter could not be started
     Crashed,            // the converter ended by a signal
     ExitCode,           // the converter ended with a non-zero exit code
-    NoOutput,           // the converter ended well but wrote no DjVu file
+    NoOutput,           // the converter ended well but wrote no complete DjVu file
     CannotReplace,      // the result could not be put in place of the output file
     Stopped,            // the conversion was stopped
 };

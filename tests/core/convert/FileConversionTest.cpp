@@ -78,6 +78,12 @@ TEST_F(FileConversionTest, FailedRunsKeepTheEarlierOutputAndLeaveNoPartialFile) 
          "the converter wrote no DjVu output"},
         {"valid file but failed", fake::kWriteDjvu + "exit 1", FailureKind::ExitCode,
          "the converter ended with exit code 1"},
+        // The first 64 bytes of a bundled document whose form is 903 bytes long.
+        {"cut-off DjVu file",
+         "printf 'AT&TFORM\\000\\000\\003\\207DJVM' > \"$2\"; head -c 48 /dev/zero >> \"$2\"",
+         FailureKind::NoOutput, "the converter wrote an incomplete DjVu file"},
+        {"signature only", "printf 'AT&TFORM' > \"$2\"", FailureKind::NoOutput,
+         "the converter wrote an incomplete DjVu file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -15,12 +15,14 @@
 namespace {
 
 constexpr int kMaxJobs = 256;
+constexpr int kMaxThreads = 256;
 
 const QString kConvert = QStringLiteral("convert");
 const QString kOutputDir = QStringLiteral("output-dir");
 const QString kBesideSource = QStringLiteral("beside-source");
 const QString kExtension = QStringLiteral("extension");
 const QString kJobs = QStringLiteral("jobs");
+const QString kThreads = QStringLiteral("threads");
 const QString kProgramFolder = QStringLiteral("program-folder");
 const QString kQuitAfterShow = QStringLiteral("quit-after-show");
 
@@ -58,6 +60,13 @@ void addOptions(QCommandLineParser& parser) {
                         "cores), the largest files first. With 1, the files are converted "
                         "one after another in the order given."),
          QStringLiteral("n")},
+        {kThreads,
+         QStringLiteral("Ask each converter for <n> threads (pdf2djvu -j). The default, 0, "
+                        "shares the processor cores out over the converters running at "
+                        "once: one thread each while every job is busy, more when fewer "
+                        "files than jobs remain. A converter without that option gets "
+                        "none."),
+         QStringLiteral("n"), QStringLiteral("0")},
     });
     // For tests and measurements only.
     parser.addOption(hidden({kProgramFolder, QString(), QStringLiteral("folder")}));
@@ -148,6 +157,15 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, int defaultJobs
             return failure(QStringLiteral("--jobs takes a number from 1 to %1, not \"%2\".")
                                .arg(kMaxJobs)
                                .arg(parser.value(kJobs)));
+        }
+    }
+    if (parser.isSet(kThreads)) {
+        bool ok = false;
+        request.threads = parser.value(kThreads).toInt(&ok);
+        if (!ok || request.threads < 0 || request.threads > kMaxThreads) {
+            return failure(QStringLiteral("--threads takes a number from 0 to %1, not \"%2\".")
+                               .arg(kMaxThreads)
+                               .arg(parser.value(kThreads)));
         }
     }
     request.programFolder =

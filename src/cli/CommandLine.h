@@ -7,7 +7,7 @@
 // with it, the files are converted without any window:
 //
 //     tessarine-studio --convert (--output-dir DIR | --beside-source) [--extension EXT]
-//                      [--jobs N] PATH...
+//                      [--jobs N] [--threads N] PATH...
 
 // Exit statuses of the command-line mode.
 namespace ExitStatus {
@@ -24,6 +24,7 @@ struct ConvertRequest {
     bool besideSource = false;
     QString extension = QStringLiteral("pdf");
     int jobs = 1;
+    int threads = 0;        // per converter; 0 = shared out by threadsForConverter()
     QString programFolder;  // where the shipped converter is looked for
 };
 

@@ -1,14 +1,15 @@
 #include "cli/ConsoleRun.h"
 
 #include "cli/CommandLine.h"
-#include "cli/ConsoleReporter.h"
 #include "cli/ConsoleProgress.h"
-#include "core/report/ErrorReport.h"
+#include "cli/ConsoleReporter.h"
 #include "core/convert/BatchRunner.h"
 #include "core/convert/ConverterLocator.h"
 #include "core/convert/ConverterProcess.h"
+#include "core/convert/ConverterThreads.h"
 #include "core/paths/OutputPath.h"
 #include "core/paths/PathHelpers.h"
+#include "core/report/ErrorReport.h"
 #include "core/scan/FolderScan.h"
 #include "platform/FileSystem.h"
 #include "platform/StopSignals.h"
@@ -58,8 +59,7 @@ QStringList collectSources(const QStringList& paths, const QString& extension,
                            ConsoleReporter& reporter) {
     QStringList sources;
     FileSystem& fs = FileSystem::native();
-    const ScanContext context{fs, reporter, [&sources](const QString& row) { sources << row; },
-                              {}};
+    const ScanContext context{fs, reporter, [&sources](const QString& row) { sources << row; }, {}};
     const QString pattern = QStringLiteral("*.") + extension;
     for (const QString& path : paths) {
         if (fs.isFolder(path)) {
@@ -106,6 +106,10 @@ int runConversion(const ConvertRequest& request) {
     }
 
     BatchRunner runner(converter, request.jobs);
+    runner.setThreadPlan(ConverterThreadsProbe().planFor(converter, request.threads));
+    if (request.threads > 0 && !runner.threadPlan().converterTakesThreads) {
+        say(QStringLiteral("The converter offers no thread option (-j); --threads is left out."));
+    }
     ConsoleProgress progress(runner, stderr, errorOutputIsTerminal());
     QObject::connect(&stopSignals, &StopSignals::stopRequested, &runner, [&] {
         if (runner.wasStopped()) {

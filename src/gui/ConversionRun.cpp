@@ -74,6 +74,7 @@ void ConversionRun::start() {
         rowsAtStart_ = 0;
         proc.step(110, [&] { rowsAtStart_ = ui_.list.count(); });
         claims_.clear();
+        threadsProbe_.clear();
         report_ = RunReport();
         nextRow_ = 0;
         convertNextRow();
@@ -114,8 +115,11 @@ void ConversionRun::convertNextRow() {
         }
         QString converter;
         proc.step(130, [&] { converter = findConverter(ui_.programFolder); });
+        const ThreadPlan threads = threadsProbe_.planFor(converter);
         proc.step(132, [&] {
-            commandLine_ = FileConversion(source, output, converter).commandLineText();
+            FileConversion shown(source, output, converter);
+            shown.setThreads(threads.threadsFor(1, 1));
+            commandLine_ = shown.commandLineText();
         });
         if (!havePlace) {
             ConversionResult nowhere;
@@ -126,6 +130,7 @@ void ConversionRun::convertNextRow() {
 
         runner_ = new BatchRunner(converter, 1, this);
         runner_->setSharedClaims(&claims_);
+        runner_->setThreadPlan(threads);
         connect(runner_, &BatchRunner::finished, this, &ConversionRun::onFileEnded);
         wait_ = std::make_unique<WaitDisplay>(&ui_.bar, ui_.bar.barText(),
                                               roundHalfEven(ui_.bar.barValue()), ui_.list.count());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/convert/ConverterThreads.h"
 #include "core/convert/RunReport.h"
 #include "core/convert/WaitProgress.h"
 #include "core/paths/OutputClaims.h"
@@ -79,6 +80,7 @@ private:
     QTimer* poll_;
     BatchRunner* runner_ = nullptr;  // the current file's; owned here, deleted after its end
     OutputClaims claims_;
+    ConverterThreadsProbe threadsProbe_;  // every processor for the one file that runs
     RunReport report_;
     QString commandLine_;
     int rowsAtStart_ = 0;

@@ -66,6 +66,8 @@ void BatchRunner::startMore() {
         emit fileStarted(index);
         auto file =
             std::make_unique<FileConversion>(items_[index].source, outputs_[index], converter_);
+        // Unfinished: the running files, this one and those still waiting.
+        file->setThreads(threadPlan_.threadsFor(jobs_, total() - ended_));
         if (!file->prepare()) {
             record(index, file->result());
             continue;

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/convert/ConverterThreads.h"
 #include "core/convert/FileConversion.h"
-#include "core/paths/OutputClaims.h"
 #include "core/convert/RunReport.h"
+#include "core/paths/OutputClaims.h"
 
 #include <QList>
 #include <QObject>
@@ -45,6 +46,12 @@ public:
     // a time, each with a runner of its own); set before start(). By default the runner
     // keeps its own.
     void setSharedClaims(OutputClaims* claims) { claims_ = claims ? claims : &ownClaims_; }
+
+    // What the run knows about converter threads; set before start(). By default the
+    // converter gets no thread option. Each converter's count is fixed when it starts (see
+    // threadsForConverter).
+    void setThreadPlan(const ThreadPlan& plan) { threadPlan_ = plan; }
+    const ThreadPlan& threadPlan() const { return threadPlan_; }
 
     // Starts the run; returns at once. finished() follows from the event loop, also when no
     // file could be started. A runner runs once.
@@ -99,6 +106,7 @@ private:
     std::list<Slot> slots_;
     OutputClaims ownClaims_;
     OutputClaims* claims_ = &ownClaims_;
+    ThreadPlan threadPlan_;
     RunReport report_;
     int next_ = 0;
     int ended_ = 0;

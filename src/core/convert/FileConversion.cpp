@@ -54,11 +54,11 @@ FileConversion::~FileConversion() {
 }
 
 QStringList FileConversion::arguments() const {
-    return converterArguments(temp_, source_);
+    return converterArguments(temp_, source_, threads_);
 }
 
 QString FileConversion::commandLineText() const {
-    return ::commandLineText(converter_, output_, source_);
+    return ::commandLineText(converter_, output_, source_, threads_);
 }
 
 void FileConversion::fail(FailureKind kind, const QString& reason) {

@@ -62,6 +62,9 @@ public:
     QString outputPath() const { return output_; }
     QString temporaryOutput() const { return temp_; }
     QString program() const { return converter_; }
+    // Threads the converter is asked to use ("-j N"); 0, the default, leaves the option out.
+    void setThreads(int threads) { threads_ = threads; }
+    int threads() const { return threads_; }
     QStringList arguments() const;
     // The command line as shown to the user, with the real output path.
     QString commandLineText() const;
@@ -81,5 +84,6 @@ private:
     QString converter_;
     OutputClaims* claims_;
     QString temp_;
+    int threads_ = 0;
     ConversionResult result_;
 };

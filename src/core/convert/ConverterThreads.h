@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+// How many threads each converter gets. pdf2djvu renders the pages of one document in
+// parallel when started with "-j N"; a run spreads the machine's processors over the
+// converters that run at the same time.
+
+// The threads for a converter that starts now: the processors shared out over the
+// converters that will then run at once, min(jobs, unfinished), at least one each. With as
+// many jobs as processors every converter of a long batch gets one thread; one file at a
+// time gets every processor; a batch of fewer files than jobs shares them out.
+// unfinished: the run's files that have not ended, counting the one that starts now.
+int threadsForConverter(int processors, int jobs, int unfinished);
+
+// What a run knows about threads before its first converter starts.
+struct ThreadPlan {
+    bool converterTakesThreads = false;  // the converter's help offers -j/--jobs
+    int processors = 1;
+    int fixedThreads = 0;  // threads per converter chosen by the user; 0 = by the rule above
+
+    // The thread count to hand to a converter that starts now, or 0 when it gets no option.
+    int threadsFor(int jobs, int unfinished) const;
+};
+
+// True when a converter's help text offers the thread option ("-j" or "--jobs").
+bool helpOffersThreads(const QString& helpText);
+
+// Asks the converter for its help ("--help", no shell, no input) and reads it with
+// helpOffersThreads(). A converter that cannot be started, or does not answer within
+// timeoutMs, is taken to have no thread option.
+bool converterTakesThreads(const QString& converter, int timeoutMs = 5000);
+
+// The thread plans of one run: each converter's help is asked for once, however many files
+// it converts. processors: QThread::idealThreadCount().
+class ConverterThreadsProbe {
+public:
+    ThreadPlan planFor(const QString& converter, int fixedThreads = 0);
+    void clear() { answers_.clear(); }
+
+private:
+    QHash<QString, bool> answers_;
+};

@@ -5,8 +5,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -20,9 +20,24 @@ const QString kRecordArguments =
 
 const QString kWriteDjvu = QStringLiteral("printf 'AT&TFORM\\000\\000\\000\\004DJVU' > \"$2\"\n");
 
-QString writeConverter(const QString& folder, const QString& name, const QString& body) {
+const QString kDropThreadOption = QStringLiteral("if [ \"$1\" = -j ]; then shift 2; fi\n");
+
+QString writeConverter(const QString& folder, const QString& name, const QString& body, Help help) {
     const QString path = QDir(folder).filePath(name);
-    const QByteArray text = "#!/bin/sh\nHERE=\"$(dirname \"$0\")\"\n" + body.toUtf8() + "\n";
+    // printf escapes: one option a line.
+    const QByteArray options = help == Help::WithThreads
+                                   ? " -o, --output=FILE\\n -j, --jobs=N\\n -q, --quiet\\n"
+                                   : " -o, --output=FILE\\n -q, --quiet\\n";
+    const QByteArray text =
+        "#!/bin/sh\nHERE=\"$(dirname \"$0\")\"\n"
+        "if [ \"$1\" = --help ]; then\n"
+        "    echo asked >> \"$HERE/help-asked\"\n"
+        "    printf 'Usage: fake [options] <pdf-file>\\nOptions:\\n" +
+        options +
+        "'\n"
+        "    exit 0\n"
+        "fi\n" +
+        body.toUtf8() + "\n";
     if (!writeFile(path, text)) {
         return QString();
     }

@@ -18,11 +18,23 @@ namespace fake {
 // The start of a DjVu file, as the fake converters write it.
 extern const QByteArray kDjvuBytes;
 
+// What a stand-in converter prints for "--help" (and then ends, without running its body).
+enum class Help {
+    WithoutThreads,  // an option list without -j: the converter is run without it
+    WithThreads,     // pdf2djvu's "-j, --jobs=N": the converter gets "-j N" first
+};
+
 // Writes an executable "#!/bin/sh" script with the body into the folder and returns its
 // path. The script is started directly as the converter program; it gets "-o", the output
 // path, "--" and the source path, so "$2" is the output and "$4" the source. "$HERE" is
-// the folder the script lies in.
-QString writeConverter(const QString& folder, const QString& name, const QString& body);
+// the folder the script lies in. Asked for "--help" it answers as `help` says and appends a
+// line to "$HERE/help-asked". With Help::WithThreads, "-j" and the thread count come
+// first: start the body after the recording with kDropThreadOption.
+QString writeConverter(const QString& folder, const QString& name, const QString& body,
+                       Help help = Help::WithoutThreads);
+
+// A script line that removes a leading "-j N" from the arguments.
+extern const QString kDropThreadOption;
 
 // The arguments a converter recorded with kRecordArguments, or an empty list.
 QStringList recordedArguments(const QString& folder);

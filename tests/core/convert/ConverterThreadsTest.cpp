@@ -1,0 +1,231 @@
+#include "core/convert/BatchRunner.h"
+#include "core/convert/ConverterCommand.h"
+#include "core/convert/ConverterThreads.h"
+
+#include "support/FakeConverter.h"
+#include "support/QtPrinters.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ThreadCase {
+    int processors;
+    int jobs;
+    int unfinished;  // files not ended, the one starting now included
+    int threads;
+};
+
+}  // namespace
+
+TEST(ConverterThreads, ProcessorsAreSharedOverTheConvertersRunningAtOnce) {
+    const ThreadCase cases[] = {
+        // One file at a time (the window, --jobs 1): every processor.
+        {1, 1, 1, 1},
+        {2, 1, 5, 2},
+        {8, 1, 1, 8},
+        // As many jobs as processors: one thread each while every job has a file...
+        {2, 2, 22, 1},
+        {2, 2, 2, 1},
+        {4, 4, 9, 1},
+        // ...and the processors shared out when fewer files than jobs are left.
+        {2, 2, 1, 2},
+        {4, 4, 3, 1},
+        {4, 4, 2, 2},
+        {4, 4, 1, 4},
+        {8, 8, 3, 2},
+        {16, 16, 5, 3},
+        // Fewer jobs than processors: the converters together still use them all.
+        {8, 2, 10, 4},
+        {8, 3, 10, 2},
+        // More jobs than processors: never fewer than one thread.
+        {2, 8, 20, 1},
+        {2, 8, 3, 1},
+        {1, 4, 1, 1},
+        // Nonsense in, at least one thread out.
+        {0, 1, 1, 1},
+        {4, 0, 0, 4},
+    };
+    for (const ThreadCase& c : cases) {
+        EXPECT_EQ(threadsForConverter(c.processors, c.jobs, c.unfinished), c.threads)
+            << "processors " << c.processors << ", jobs " << c.jobs << ", unfinished "
+            << c.unfinished;
+    }
+}
+
+TEST(ConverterThreads, PlanGivesNoOptionWithoutConverterSupportAndHonoursAFixedCount) {
+    ThreadPlan plan;
+    plan.processors = 4;
+    EXPECT_EQ(plan.threadsFor(1, 1), 0);  // the converter has no -j
+    plan.fixedThreads = 3;
+    EXPECT_EQ(plan.threadsFor(1, 1), 0);
+
+    plan.converterTakesThreads = true;
+    EXPECT_EQ(plan.threadsFor(1, 1), 3);
+    EXPECT_EQ(plan.threadsFor(4, 10), 3);
+    plan.fixedThreads = 0;
+    EXPECT_EQ(plan.threadsFor(1, 1), 4);
+    EXPECT_EQ(plan.threadsFor(4, 10), 1);
+    EXPECT_EQ(plan.threadsFor(4, 2), 2);
+}
+
+TEST(ConverterThreads, HelpTextsWithAndWithoutTheThreadOption) {
+    const QList<std::pair<QString, bool>> cases = {
+        {" -v, --verbose\n -j, --jobs=N\n -q, --quiet\n", true},  // pdf2djvu 0.9
+        {"  --jobs N     threads\n", true},
+        {"  -j N\n", true},
+        {"  -j\n", true},
+        {"Options: -o FILE, -j <n>, -q", true},
+        {" -o, --output=FILE\n -q, --quiet\n", false},
+        {"", false},
+        {"  --jobserver-auth=R,W\n", false},
+        {"  -jx   something else\n", false},
+        {"see https://example.org/-jobs\n", false},
+        {"  --no-jobs-here\n", false},
+    };
+    for (const auto& [text, offered] : cases) {
+        EXPECT_EQ(helpOffersThreads(text), offered) << text.toStdString();
+    }
+}
+
+TEST(ConverterThreads, ConverterIsAskedForItsHelpWithoutAShell) {
+    QTemporaryDir bin;
+    for (const char* folder : {"with", "without", "silent", "odd name; $(touch gotcha)"}) {
+        QDir().mkpath(bin.filePath(folder));
+    }
+    const QString withThreads = fake::writeConverter(bin.filePath("with"), "conv", fake::kWriteDjvu,
+                                                     fake::Help::WithThreads);
+    const QString without = fake::writeConverter(bin.filePath("without"), "conv", fake::kWriteDjvu);
+    const QString oddName =
+        fake::writeConverter(bin.filePath("odd name; $(touch gotcha)"), "conv 'x'",
+                             fake::kWriteDjvu, fake::Help::WithThreads);
+    // Answers nothing for a long time: given up after the timeout, taken as no option.
+    const QString silent = fake::writeConverter(bin.filePath("silent"), "conv", QString());
+    fake::writeFile(silent, "#!/bin/sh\nexec sleep 30\n");
+
+    EXPECT_TRUE(converterTakesThreads(withThreads));
+    EXPECT_FALSE(converterTakesThreads(without));
+    EXPECT_TRUE(converterTakesThreads(oddName));
+    EXPECT_FALSE(QFileInfo::exists(bin.filePath("gotcha")));
+    EXPECT_FALSE(converterTakesThreads(bin.filePath("missing/conv")));
+    EXPECT_FALSE(converterTakesThreads(QString()));
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_FALSE(converterTakesThreads(silent, 300));
+    EXPECT_LT(elapsed.elapsed(), 10000);
+}
+
+TEST(ConverterThreads, ProbeAsksEachConverterOncePerRun) {
+    QTemporaryDir bin;
+    const QString converter =
+        fake::writeConverter(bin.path(), "conv", fake::kWriteDjvu, fake::Help::WithThreads);
+    ConverterThreadsProbe probe;
+    for (int i = 0; i < 3; ++i) {
+        const ThreadPlan plan = probe.planFor(converter, i);
+        EXPECT_TRUE(plan.converterTakesThreads);
+        EXPECT_EQ(plan.fixedThreads, i);
+        EXPECT_EQ(plan.processors, std::max(1, QThread::idealThreadCount()));
+    }
+    EXPECT_EQ(fake::readAll(bin.filePath("help-asked")), "asked\n");
+    probe.clear();  // a new run asks again
+    probe.planFor(converter);
+    EXPECT_EQ(fake::readAll(bin.filePath("help-asked")), "asked\nasked\n");
+}
+
+TEST(ConverterThreads, ThreadOptionComesFirstInArgumentsAndDisplay) {
+    EXPECT_EQ(converterArguments("/o/a.djvu", "-h.pdf", 4),
+              QStringList({"-j", "4", "-o", "/o/a.djvu", "--", "-h.pdf"}));
+    EXPECT_EQ(converterArguments("/o/a.djvu", "a.pdf", 0),
+              QStringList({"-o", "/o/a.djvu", "--", "a.pdf"}));
+    EXPECT_EQ(commandLineText("C:\\Conv\\pdf2djvu.exe", "D:\\Out\\a.djvu", "C:\\a.pdf", 2),
+              "\"C:\\Conv\\pdf2djvu.exe\" -j 2 -o \"D:\\Out\\a.djvu\" \"C:\\a.pdf\"");
+}
+
+namespace {
+
+// Converters that record their arguments, one file per source: "<source name>.args".
+class ThreadedBatchTest : public testing::Test {
+protected:
+    QString converter(fake::Help help) {
+        return fake::writeConverter(
+            bin.path(), help == fake::Help::WithThreads ? "with" : "without",
+            QStringLiteral("last=\"\"; for a in \"$@\"; do last=\"$a\"; done\n"
+                           "echo \"$@\" > \"$HERE/$(basename \"$last\").args\"\n"
+                           "sleep 0.2\n") +
+                fake::kDropThreadOption + fake::kWriteDjvu,
+            help);
+    }
+
+    QList<BatchRunner::Item> items(int count) {
+        QList<BatchRunner::Item> list;
+        for (int i = 0; i < count; ++i) {
+            const QString name = QStringLiteral("f%1").arg(i);
+            const QString source = QDir(work.path()).filePath(name + ".pdf");
+            fake::writeFile(source, QByteArray(100 - i, 'x'));  // starts in list order
+            list.append({source, QDir(out.path()).filePath(name + ".djvu")});
+        }
+        return list;
+    }
+
+    QString recorded(int i) const {
+        return QString::fromUtf8(fake::readAll(bin.filePath(QStringLiteral("f%1.pdf.args").arg(i))))
+            .trimmed();
+    }
+
+    QTemporaryDir bin;
+    QTemporaryDir work;
+    QTemporaryDir out;
+};
+
+}  // namespace
+
+TEST_F(ThreadedBatchTest, EachConverterGetsTheThreadsOfTheRuleWhenItStarts) {
+    struct Case {
+        int processors;
+        int jobs;
+        int files;
+        int fixed;
+        QStringList threads;  // per file, in list order
+    };
+    const QList<Case> cases = {
+        {2, 2, 3, 0, {"1", "1", "1"}}, {4, 2, 2, 0, {"2", "2"}}, {4, 3, 2, 0, {"2", "2"}},
+        {6, 1, 2, 0, {"6", "6"}},      {6, 4, 1, 0, {"6"}},      {2, 2, 3, 5, {"5", "5", "5"}},
+    };
+    const QString conv = converter(fake::Help::WithThreads);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.processors << " processors, " << c.jobs << " jobs, "
+                                        << c.files << " files");
+        BatchRunner runner(conv, c.jobs);
+        runner.setThreadPlan(ThreadPlan{true, c.processors, c.fixed});
+        QSignalSpy finished(&runner, &BatchRunner::finished);
+        runner.start(items(c.files));
+        ASSERT_TRUE(fake::waitUntil([&] { return finished.count() == 1; }));
+        ASSERT_EQ(runner.convertedCount(), c.files);
+        for (int i = 0; i < c.files; ++i) {
+            const QString args = recorded(i);
+            EXPECT_TRUE(args.startsWith("-j " + c.threads[i] + " -o ")) << args.toStdString();
+        }
+    }
+}
+
+TEST_F(ThreadedBatchTest, ConverterWithoutTheOptionRunsWithoutIt) {
+    const QString conv = converter(fake::Help::WithoutThreads);
+    BatchRunner runner(conv, 1);
+    runner.setThreadPlan(ConverterThreadsProbe().planFor(conv, 4));
+    QSignalSpy finished(&runner, &BatchRunner::finished);
+    runner.start(items(2));
+    ASSERT_TRUE(fake::waitUntil([&] { return finished.count() == 1; }));
+    EXPECT_EQ(runner.convertedCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(recorded(i).startsWith("-o ")) << recorded(i).toStdString();
+    }
+    EXPECT_EQ(fake::readAll(bin.filePath("help-asked")), "asked\n");
+}

@@ -1,0 +1,170 @@
+// Converter threads from the command line, run as the built program: the "-j" each converter
+// gets (stand-in converters that record their arguments), and real multi-page conversions
+// with threads that give the same pages and structure as without.
+
+#include "support/FakeConverter.h"
+#include "support/QtPrinters.h"
+
+#include "pdfgen/PdfWriter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QString err;
+};
+
+Outcome runProgram(const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("DISPLAY"), QString());
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(TESSARINE_EXECUTABLE), arguments);
+    if (!process.waitForFinished(90000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+// djvudump's listing with the chunk sizes left out: two conversions of the same document
+// list the same chunks in the same order, while their sizes may differ.
+QString djvuStructure(const QString& path) {
+    QProcess dump;
+    dump.start(QStringLiteral("djvudump"), {path});
+    dump.waitForFinished(30000);
+    QString text = QString::fromUtf8(dump.readAllStandardOutput());
+    text.replace(QRegularExpression(QStringLiteral("\\[\\d+\\]")), QStringLiteral("[]"));
+    return text;
+}
+
+int djvuPageCount(const QString& structure) {
+    const auto match = QRegularExpression(QStringLiteral("(\\d+) pages\\)")).match(structure);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// A program folder whose pdf2djvu records each run's arguments in "<source name>.args".
+class RecordingProgramFolder {
+public:
+    explicit RecordingProgramFolder(fake::Help help) {
+        QDir().mkpath(converterFolder());
+        fake::writeConverter(
+            converterFolder(), QStringLiteral("pdf2djvu"),
+            QStringLiteral("last=\"\"; for a in \"$@\"; do last=\"$a\"; done\n"
+                           "echo \"$@\" > \"$HERE/$(basename \"$last\").args\"\n") +
+                fake::kDropThreadOption + fake::kWriteDjvu,
+            help);
+    }
+    QString path() const { return dir.path(); }
+    QString converterFolder() const { return dir.path() + QStringLiteral("/pdf2djvu"); }
+    QString arguments(const QString& sourceName) const {
+        return QString::fromUtf8(fake::readAll(converterFolder() + u'/' + sourceName + ".args"))
+            .trimmed();
+    }
+
+    QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST(ConverterThreadsCommandLine, ThreadOptionFollowsJobsAndThreads) {
+    const QString processors = QString::number(std::max(1, QThread::idealThreadCount()));
+    struct Case {
+        QStringList options;
+        int files;
+        QString threads;  // what every file gets
+    };
+    const QList<Case> cases = {
+        {{"--jobs", "1"}, 3, processors},  // one at a time: every processor
+        {{"--jobs", "256"}, 1, processors},
+        {{"--jobs", "1", "--threads", "3"}, 2, "3"},
+        {{"--jobs", "2", "--threads", "1"}, 3, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        RecordingProgramFolder program(fake::Help::WithThreads);
+        QTemporaryDir work;
+        QStringList sources;
+        for (int i = 0; i < c.files; ++i) {
+            sources << work.filePath(QStringLiteral("f%1.pdf").arg(i));
+            fake::writeFile(sources.last(), fake::minimalPdf());
+        }
+        QDir().mkpath(work.filePath("out"));
+        const Outcome outcome =
+            runProgram(QStringList{"--convert", "--program-folder", program.path(), "--output-dir",
+                                   work.filePath("out")} +
+                       c.options + sources);
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+        for (const QString& source : sources) {
+            const QString name = QFileInfo(source).fileName();
+            EXPECT_TRUE(program.arguments(name).startsWith("-j " + c.threads + " -o "))
+                << program.arguments(name).toStdString();
+        }
+        EXPECT_EQ(fake::readAll(program.converterFolder() + "/help-asked"), "asked\n");
+    }
+}
+
+TEST(ConverterThreadsCommandLine, ConverterWithoutTheOptionGetsNoneAndTheUserIsTold) {
+    RecordingProgramFolder program(fake::Help::WithoutThreads);
+    QTemporaryDir work;
+    const QString source = work.filePath("a.pdf");
+    fake::writeFile(source, fake::minimalPdf());
+    for (const char* threads : {"0", "4"}) {
+        const Outcome outcome = runProgram({"--convert", "--program-folder", program.path(),
+                                            "--beside-source", "--threads", threads, source});
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+        EXPECT_TRUE(program.arguments("a.pdf").startsWith("-o ")) << threads;
+        EXPECT_EQ(outcome.err.contains("offers no thread option"), threads == QString("4"))
+            << outcome.err.toStdString();
+        EXPECT_EQ(fake::readAll(work.filePath("a.djvu")), fake::kDjvuBytes);
+    }
+}
+
+TEST(ConverterThreadsCommandLine, BadThreadCountsAreUsageErrors) {
+    for (const char* value : {"-1", "257", "two", ""}) {
+        const Outcome outcome =
+            runProgram({"--convert", "--beside-source", "--threads", value, "a.pdf"});
+        EXPECT_EQ(outcome.exitCode, 2) << value;
+        EXPECT_TRUE(outcome.err.contains("--threads")) << outcome.err.toStdString();
+    }
+}
+
+TEST(ConverterThreadsCommandLine, ThreadedConversionKeepsEveryPageAndTheStructure) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdf2djvu")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("djvudump")).isEmpty()) {
+        GTEST_SKIP() << "pdf2djvu or djvudump is not installed";
+    }
+    QTemporaryDir work;
+    // Text pages, and pages that are one scanned picture each.
+    pdfgen::Document doc = pdfgen::textDocument(5, QStringLiteral("threads"));
+    doc.pages += pdfgen::scannedDocument(2, QString()).pages;
+    const QString source = work.filePath("mixed.pdf");
+    QString error;
+    ASSERT_TRUE(pdfgen::writePdf(source, doc, &error)) << error.toStdString();
+
+    QMap<QString, QString> structures;
+    for (const char* threads : {"1", "2", "3"}) {
+        const QString out = work.filePath(QStringLiteral("out-") + threads);
+        QDir().mkpath(out);
+        const Outcome outcome = runProgram(
+            {"--convert", "--jobs", "1", "--threads", threads, "--output-dir", out, source});
+        ASSERT_EQ(outcome.exitCode, 0) << threads << "\n" << outcome.err.toStdString();
+        const QString structure = djvuStructure(out + "/mixed.djvu");
+        EXPECT_EQ(djvuPageCount(structure), 7) << structure.toStdString();
+        structures[threads] = structure;
+    }
+    EXPECT_EQ(structures["2"], structures["1"]);
+    EXPECT_EQ(structures["3"], structures["1"]);
+}

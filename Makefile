@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev libgtest-dev \
-            pdf2djvu djvulibre-bin fonts-liberation xvfb
+            pdf2djvu djvulibre-bin fonts-liberation xvfb parallel
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 EXE := $(BUILD_DIR)/tessarine-studio
 

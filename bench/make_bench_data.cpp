@@ -2,7 +2,14 @@
 //
 //     make_bench_data FOLDER [one-page-count [twenty-page-count]]    defaults: 40 and 5
 //
-// "short-NN.pdf" with one page each and "long-NN.pdf" with twenty pages each.
+// "short-NN.pdf" with one page each and "long-NN.pdf" with twenty pages each. And the set of
+// the thread benchmarks:
+//
+//     make_bench_data --mixed FOLDER [text-pages [scan-pages [one-page-count]]]
+//                                                           defaults: 100, 12 and 20
+//
+// "book.pdf" with pages of running text, "scan.pdf" with image-only pages that look like a
+// scanned text, and "page-NN.pdf" with one text page each.
 
 #include "pdfgen/PdfWriter.h"
 
@@ -12,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -28,6 +36,33 @@ bool writeSet(const QString& folder, const QString& stem, int count, int pages) 
     return true;
 }
 
+bool write(const QString& path, const pdfgen::Document& doc) {
+    QString error;
+    if (!pdfgen::writePdf(path, doc, &error)) {
+        std::fprintf(stderr, "make_bench_data: %s\n", qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+int writeMixedSet(const QString& folder, int textPages, int scanPages, int singles) {
+    QDir().mkpath(folder);
+    const QDir dir(folder);
+    if (!write(dir.filePath(QStringLiteral("book.pdf")),
+               pdfgen::textDocument(textPages, QStringLiteral("book"))) ||
+        !write(dir.filePath(QStringLiteral("scan.pdf")),
+               pdfgen::scannedDocument(scanPages, QStringLiteral("scan")))) {
+        return 1;
+    }
+    for (int i = 1; i <= singles; ++i) {
+        const QString name = QStringLiteral("page-%1").arg(i, 2, 10, QChar(u'0'));
+        if (!write(dir.filePath(name + QStringLiteral(".pdf")), pdfgen::textDocument(1, name))) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -38,6 +73,15 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: make_bench_data FOLDER [one-page [twenty-page]]\n");
         return 2;
+    }
+    if (std::string(argv[1]) == "--mixed") {
+        if (argc < 3) {
+            std::fprintf(stderr, "usage: make_bench_data --mixed FOLDER [text [scan [one]]]\n");
+            return 2;
+        }
+        return writeMixedSet(
+            QString::fromLocal8Bit(argv[2]), argc > 3 ? std::max(1, atoi(argv[3])) : 100,
+            argc > 4 ? std::max(1, atoi(argv[4])) : 12, argc > 5 ? std::max(0, atoi(argv[5])) : 20);
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const int shortCount = argc > 2 ? std::max(0, atoi(argv[2])) : 40;

@@ -5,23 +5,28 @@
 # here in a temporary folder. Conversion figures are medians of interleaved rounds, so that
 # drift of the machine hits baseline and candidate alike. Peak memory is the largest
 # resident set of the measured process and its children (getrusage RUSAGE_CHILDREN, taken
-# by the small harness bench/measure.cpp).
+# by the small harness bench/measure.cpp): the largest single process, so converter threads
+# count in it and converters running side by side do not add up.
 #
-# Environment: ROUNDS (conversion rounds, default 5), STARTS (start-up runs, default 15),
-# SHORT_DOCS and LONG_DOCS (documents of 1 and 20 pages, default 40 and 5), LIST_ROWS
-# (default 1000000), SCAN_FILES and SCAN_FOLDERS (passed to scan_bench).
+# Environment: ROUNDS (conversion rounds, default 3), STARTS (start-up runs, default 15),
+# SHORT_DOCS (one-page documents of the overhead figures, default 24), BOOK_PAGES,
+# SCAN_PAGES and SINGLE_DOCS (the thread benchmarks' documents: default 100 text pages,
+# 12 scanned pages and 20 one-page documents), LIST_ROWS (default 1000000), SCAN_FILES and
+# SCAN_FOLDERS (passed to scan_bench).
 
 set -euo pipefail
 
 # The baseline of the conversion figures: the converter (pdf2djvu, or $CONVERTER) called
-# on each file in turn, nothing else. Run by this script itself under the harness:
+# on each file in turn, nothing else; $LOOP_OPTIONS (such as -j0) come before "-o". Run by
+# this script itself under the harness:
 #     run.sh --baseline-loop OUTPUT-FOLDER FILE...
 if [ "${1:-}" = "--baseline-loop" ]; then
     out=$2
     shift 2
     for source in "$@"; do
         name=${source##*/}
-        "${CONVERTER:-pdf2djvu}" -o "$out/${name%.*}.djvu" "$source"
+        # shellcheck disable=SC2086
+        "${CONVERTER:-pdf2djvu}" ${LOOP_OPTIONS:-} -o "$out/${name%.*}.djvu" "$source"
     done
     exit 0
 fi
@@ -29,10 +34,12 @@ fi
 BUILD=$(cd "${1:-build}" && pwd)
 EXE=$BUILD/tessarine-studio
 BIN=$BUILD/bench
-ROUNDS=${ROUNDS:-5}
+ROUNDS=${ROUNDS:-3}
 STARTS=${STARTS:-15}
-SHORT_DOCS=${SHORT_DOCS:-40}
-LONG_DOCS=${LONG_DOCS:-5}
+SHORT_DOCS=${SHORT_DOCS:-24}
+BOOK_PAGES=${BOOK_PAGES:-100}
+SCAN_PAGES=${SCAN_PAGES:-12}
+SINGLE_DOCS=${SINGLE_DOCS:-20}
 LIST_ROWS=${LIST_ROWS:-1000000}
 SELF=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
@@ -42,6 +49,7 @@ for tool in "$EXE" "$BIN/measure" "$BIN/make_bench_data" "$BIN/window_run_bench"
     [ -x "$tool" ] || { echo "missing $tool: build first (make build)" >&2; exit 2; }
 done
 command -v pdf2djvu >/dev/null || { echo "pdf2djvu is not installed" >&2; exit 2; }
+command -v parallel >/dev/null || { echo "GNU parallel is not installed" >&2; exit 2; }
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/tessarine-bench.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
@@ -77,15 +85,17 @@ mb() { awk -v k="$1" 'BEGIN { printf "%.0f", k / 1024 }'; }
 
 fresh() { rm -rf "$1" && mkdir -p "$1"; }
 
+START_TIME=$(date +%s)
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'),"\
      "$(awk '/MemTotal/ { printf "%.1f GB", $2 / 1048576 }' /proc/meminfo) memory"
 echo "pdf2djvu: $(pdf2djvu --version 2>&1 | head -1)"
+echo "Load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 
 # ---------------------------------------------------------------------------------------
-echo "== Conversion: $SHORT_DOCS one-page and $LONG_DOCS twenty-page PDFs, $ROUNDS rounds"
+echo "== Conversion of $SHORT_DOCS one-page PDFs, $ROUNDS rounds"
 DATA=$WORK/data
-"$BIN/make_bench_data" "$DATA" "$SHORT_DOCS" "$LONG_DOCS"
+"$BIN/make_bench_data" "$DATA" "$SHORT_DOCS" 0
 mapfile -t FILES < <(find "$DATA" -name '*.pdf' | sort)
 OUT=$WORK/out
 run_variant() {
@@ -120,6 +130,72 @@ printf '  %-44s %8s s  peak %4s MB  speed-up %s over --jobs 1 (target >= 1.8)\n'
     "--convert --jobs 2" "$cli2" "$(mb "$(median cli2 3)")" "$(ratio "$cli1" "$cli2")"
 for label in loop cli1 window cli2; do
     echo "    runs of $label: $(awk -v l=$label '$1 == l { printf "%s ", $2 }' "$WORK/figures")"
+done
+echo
+
+# ---------------------------------------------------------------------------------------
+echo "== Converter threads: a $BOOK_PAGES-page text PDF, a $SCAN_PAGES-page scanned PDF and" \
+     "$SINGLE_DOCS one-page PDFs, $ROUNDS rounds"
+MIXED=$WORK/mixed
+"$BIN/make_bench_data" --mixed "$MIXED" "$BOOK_PAGES" "$SCAN_PAGES" "$SINGLE_DOCS"
+BIG=("$MIXED/book.pdf" "$MIXED/scan.pdf")
+mapfile -t ALL < <(find "$MIXED" -name '*.pdf' | sort)
+run_thread_variant() {
+    fresh "$OUT"
+    case $1 in
+    # The window's run over the two long documents against one plain converter per file.
+    tloop) measure tloop bash "$SELF" --baseline-loop "$OUT" "${BIG[@]}" ;;
+    twindow) measure twindow "$BIN/window_run_bench" "$OUT" "${BIG[@]}" ;;
+    # Every document: the converter's own threads file by file, two single-thread converters
+    # at a time (in list order), and the command line with two jobs.
+    j0loop) measure j0loop env LOOP_OPTIONS=-j0 bash "$SELF" --baseline-loop "$OUT" "${ALL[@]}" ;;
+    parallel)
+        measure parallel parallel --will-cite -j 2 pdf2djvu -o "$OUT/{/.}.djvu" {} ::: "${ALL[@]}"
+        ;;
+    tcli2) measure tcli2 "$EXE" --convert --jobs 2 --output-dir "$OUT" "$MIXED" ;;
+    esac
+}
+THREAD_VARIANTS=(tloop twindow j0loop parallel tcli2)
+for round in $(seq "$ROUNDS"); do
+    for k in 0 1 2 3 4; do
+        run_thread_variant "${THREAD_VARIANTS[$(((k + round - 1) % 5))]}"
+    done
+    echo "  round $round of $ROUNDS done"
+done
+converted=$(find "$OUT" -name '*.djvu' | wc -l)
+[ "$converted" -eq "${#ALL[@]}" ] || { echo "only $converted DjVu files" >&2; exit 1; }
+
+tloop=$(median tloop); twindow=$(median twindow)
+j0loop=$(median j0loop); par=$(median parallel); tcli2=$(median tcli2)
+better=$(awk -v a="$j0loop" -v b="$par" 'BEGIN { print (a < b ? a : b) }')
+printf '  %-44s %8s s  peak %4s MB\n' "baseline: pdf2djvu -o loop, the two long PDFs" "$tloop" \
+    "$(mb "$(median tloop 3)")"
+printf '  %-44s %8s s  peak %4s MB  ratio %s (target <= 0.65)\n' \
+    "window run, the two long PDFs" "$twindow" "$(mb "$(median twindow 3)")" \
+    "$(ratio "$twindow" "$tloop")"
+printf '  %-44s %8s s  peak %4s MB\n' "baseline: pdf2djvu -j0 loop, all PDFs" "$j0loop" \
+    "$(mb "$(median j0loop 3)")"
+printf '  %-44s %8s s  peak %4s MB\n' "baseline: GNU parallel -j 2 pdf2djvu, all PDFs" "$par" \
+    "$(mb "$(median parallel 3)")"
+printf '  %-44s %8s s  peak %4s MB  ratio %s to the better baseline (target <= 1.0)\n' \
+    "--convert --jobs 2, all PDFs" "$tcli2" "$(mb "$(median tcli2 3)")" \
+    "$(ratio "$tcli2" "$better")"
+for label in "${THREAD_VARIANTS[@]}"; do
+    echo "    runs of $label: $(awk -v l=$label '$1 == l { printf "%s ", $2 }' "$WORK/figures")"
+done
+echo
+
+# Peak memory of one converter with and without threads, each long document once.
+echo "== Peak memory of one converter, one thread against two"
+for doc in book scan; do
+    for threads in 1 2; do
+        fresh "$OUT"
+        measure "mem_${doc}_$threads" pdf2djvu -j "$threads" -o "$OUT/$doc.djvu" "$MIXED/$doc.pdf"
+    done
+    printf '  %-44s peak %4s MB with 1 thread, %4s MB with 2 (%s), %s s and %s s\n' \
+        "$doc.pdf" "$(mb "$(median "mem_${doc}_1" 3)")" "$(mb "$(median "mem_${doc}_2" 3)")" \
+        "$(ratio "$(median "mem_${doc}_2" 3)" "$(median "mem_${doc}_1" 3)")" \
+        "$(median "mem_${doc}_1")" "$(median "mem_${doc}_2")"
 done
 echo
 
@@ -187,3 +263,6 @@ if [ -x "$BIN/scan_bench" ]; then
     "$BIN/scan_bench" ${SCAN_FILES:-} ${SCAN_FOLDERS:-} | sed 's/^/  /'
     echo
 fi
+
+echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg);" \
+     "$(($(date +%s) - START_TIME)) s in all"

@@ -154,6 +154,68 @@ QByteArray pictureRows(int variant) {
     return rows;
 }
 
+constexpr int kScanWidth = 1240;  // A4 at 150 dpi
+constexpr int kScanHeight = 1754;
+
+// A small deterministic hash for the grain of a scan.
+unsigned grain(unsigned x, unsigned y, unsigned seed) {
+    unsigned h = x * 374761393u + y * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return h ^ (h >> 16);
+}
+
+// A grey page as a scanner gives it: grainy paper, a darker band at the binding edge, and
+// lines of ink-dark word blobs, slightly skewed. Returned as PNG-predicted rows ("Up").
+QByteArray scanRows(int variant) {
+    std::vector<unsigned char> grey(size_t(kScanWidth) * kScanHeight);
+    const double skew = 0.004 * ((variant % 5) - 2);
+    for (int y = 0; y < kScanHeight; ++y) {
+        for (int x = 0; x < kScanWidth; ++x) {
+            double value = 232 + int(grain(x, y, variant) % 13) - 6;
+            value -= 60 * std::exp(-x / 25.0);  // shadow of the binding
+            grey[size_t(y) * kScanWidth + x] = static_cast<unsigned char>(value);
+        }
+    }
+    // Word blobs: 44 lines of words between margins of 120 px.
+    unsigned seed = 7919u * unsigned(variant + 1);
+    for (int line = 0; line < 44; ++line) {
+        const int baseline = 150 + line * 33;
+        int x = 120 + (line % 7 == 0 ? 40 : 0);
+        const int end = (line % 9 == 8) ? 600 + int(seed % 300) : kScanWidth - 120;
+        while (x < end) {
+            seed = seed * 1103515245u + 12345u;
+            const int width = std::min(end - x, 18 + int((seed >> 8) % 90));
+            for (int dy = -16; dy <= 4; ++dy) {
+                for (int dx = 0; dx < width; ++dx) {
+                    const int px = x + dx;
+                    const int py = baseline + dy + int(skew * px);
+                    if (py < 0 || py >= kScanHeight) {
+                        continue;
+                    }
+                    // Letters: vertical strokes with gaps, ragged at the top.
+                    const unsigned g = grain(px, py, seed);
+                    const bool stroke = (dx % 9) < 5 && (dy > -12 || (dx % 17) < 4);
+                    if (stroke && g % 7 != 0) {
+                        grey[size_t(py) * kScanWidth + px] =
+                            static_cast<unsigned char>(35 + g % 30);
+                    }
+                }
+            }
+            x += width + 12 + int((seed >> 20) % 8);
+        }
+    }
+    QByteArray rows;
+    rows.reserve(size_t(kScanWidth + 1) * kScanHeight);
+    for (int y = 0; y < kScanHeight; ++y) {
+        rows += char(2);  // "Up"
+        for (int x = 0; x < kScanWidth; ++x) {
+            const int above = y > 0 ? grey[size_t(y - 1) * kScanWidth + x] : 0;
+            rows += char((grey[size_t(y) * kScanWidth + x] - above) & 0xff);
+        }
+    }
+    return rows;
+}
+
 class Builder {
 public:
     int reserve() { return ++count_; }
@@ -252,7 +314,7 @@ QByteArray toPdf(const Document& doc) {
     std::vector<Numbers> numbers;
     for (const Page& page : pages) {
         const int pageNumber = b.reserve(), content = b.reserve();
-        numbers.push_back({pageNumber, content, page.image ? b.reserve() : 0});
+        numbers.push_back({pageNumber, content, page.image || page.scan ? b.reserve() : 0});
     }
 
     b.object(catalog, "<< /Type /Catalog /Pages " + Builder::ref(tree) + " >>");
@@ -279,6 +341,18 @@ QByteArray toPdf(const Document& doc) {
         b.object(n.page, "<< /Type /Page /Parent " + Builder::ref(tree) + " /MediaBox [0 0 " +
                              num(width) + ' ' + num(height) + "] /Resources << " + resources +
                              " >> /Contents " + Builder::ref(n.content) + " >>");
+        if (pages[i].scan) {
+            b.stream(n.content, "",
+                     "q " + num(width) + " 0 0 " + num(height) + " 0 0 cm /Im1 Do Q\n");
+            b.stream(n.image,
+                     "/Type /XObject /Subtype /Image /Width " + QByteArray::number(kScanWidth) +
+                         " /Height " + QByteArray::number(kScanHeight) +
+                         " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode"
+                         " /DecodeParms << /Predictor 15 /Colors 1 /BitsPerComponent 8 /Columns " +
+                         QByteArray::number(kScanWidth) + " >>",
+                     flate(scanRows(i)));
+            continue;
+        }
         b.stream(n.content, "", pageContent(pages[i], width, height, n.image != 0));
         if (n.image) {
             b.stream(n.image,
@@ -318,6 +392,42 @@ Document simpleDocument(int pageCount, const QString& label) {
         Page page;
         page.title = label;
         page.lines << QStringLiteral("%1 - page %2 of %3").arg(label).arg(k).arg(pageCount);
+        doc.pages << page;
+    }
+    return doc;
+}
+
+Document textDocument(int pageCount, const QString& label) {
+    static const QStringList words = {
+        "the",      "converter", "renders", "each",    "page",     "of",      "a",
+        "document", "at",        "three",   "hundred", "dots",     "per",     "inch",
+        "and",      "separates", "text",    "from",    "pictures", "before",  "it",
+        "writes",   "the",       "layers",  "into",    "one",      "bundled", "file"};
+    Document doc;
+    doc.title = label;
+    unsigned seed = 12345;
+    for (int k = 1; k <= pageCount; ++k) {
+        Page page;
+        page.title = QStringLiteral("%1 - page %2 of %3").arg(label).arg(k).arg(pageCount);
+        for (int line = 0; line < 4; ++line) {  // paragraphs, wrapped to about 20 lines
+            QString paragraph;
+            for (int w = 0; w < 70; ++w) {
+                seed = seed * 1103515245u + 12345u;
+                paragraph += words[int((seed >> 16) % words.size())] + QLatin1Char(' ');
+            }
+            page.lines << paragraph.trimmed() + QLatin1Char('.');
+        }
+        doc.pages << page;
+    }
+    return doc;
+}
+
+Document scannedDocument(int pageCount, const QString& label) {
+    Document doc;
+    doc.title = label;
+    for (int k = 1; k <= pageCount; ++k) {
+        Page page;
+        page.scan = true;
         doc.pages << page;
     }
     return doc;

@@ -17,6 +17,10 @@ struct Page {
     QString title;       // a bold heading at the top of the page; none when empty
     QStringList lines;   // text lines (Latin-1; other characters print as '?'), wrapped to fit
     bool image = false;  // a generated 300x200 colour picture below the heading
+    // The whole page is one grey picture that looks like a scanned page of text (paper
+    // grain, lines of dark word shapes, a shadow at the edge), with no text objects at all;
+    // title, lines and image are then left out.
+    bool scan = false;
 };
 
 struct Document {
@@ -34,5 +38,11 @@ bool writePdf(const QString& path, const Document& doc, QString* error = nullptr
 
 // pageCount pages of text, each saying "<label> - page k of N".
 Document simpleDocument(int pageCount, const QString& label);
+
+// pageCount pages of running text (about 20 lines each), like the pages of a book.
+Document textDocument(int pageCount, const QString& label);
+
+// pageCount scan-like pages (Page::scan), without any text objects.
+Document scannedDocument(int pageCount, const QString& label);
 
 }  // namespace pdfgen

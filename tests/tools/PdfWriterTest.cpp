@@ -83,3 +83,23 @@ TEST(PdfWriter, CrossReferenceTablePointsAtEveryObject) {
         EXPECT_EQ(pdf.mid(line.left(10).toInt(), header.size()), header) << number;
     }
 }
+
+TEST(PdfWriter, ScannedPagesAreOneGreyPictureWithoutText) {
+    const pdfgen::Document scan = pdfgen::scannedDocument(2, "Scan");
+    ASSERT_EQ(scan.pages.size(), 2);
+    const QByteArray pdf = pdfgen::toPdf(scan);
+    EXPECT_EQ(pdf.count("/Subtype /Image"), 2);
+    EXPECT_EQ(pdf.count("/ColorSpace /DeviceGray"), 2);
+    EXPECT_EQ(pdf.count("/Count 2"), 1);
+    EXPECT_FALSE(pdf.contains(" Tj")) << "no text objects";
+
+    // Mixed with text pages, every page converts.
+    pdfgen::Document mixed = pdfgen::textDocument(2, "Book");
+    mixed.pages += scan.pages;
+    QTemporaryDir dir;
+    QString error, log;
+    ASSERT_TRUE(pdfgen::writePdf(dir.filePath("mixed.pdf"), mixed, &error)) << qPrintable(error);
+    EXPECT_EQ(convertedPageCount(dir.filePath("mixed.pdf"), dir.filePath("mixed.djvu"), &log), 4)
+        << qPrintable(log);
+    EXPECT_FALSE(log.contains("Error")) << qPrintable(log);
+}

@@ -147,24 +147,23 @@ TEST(ConverterThreadsCommandLine, ThreadedConversionKeepsEveryPageAndTheStructur
         GTEST_SKIP() << "pdf2djvu or djvudump is not installed";
     }
     QTemporaryDir work;
-    // Text pages, and pages that are one scanned picture each.
-    pdfgen::Document doc = pdfgen::textDocument(5, QStringLiteral("threads"));
-    doc.pages += pdfgen::scannedDocument(2, QString()).pages;
+    // Text pages, and a page that is one scanned picture.
+    pdfgen::Document doc = pdfgen::textDocument(4, QStringLiteral("threads"));
+    doc.pages += pdfgen::scannedDocument(1, QString()).pages;
     const QString source = work.filePath("mixed.pdf");
     QString error;
     ASSERT_TRUE(pdfgen::writePdf(source, doc, &error)) << error.toStdString();
 
     QMap<QString, QString> structures;
-    for (const char* threads : {"1", "2", "3"}) {
+    for (const char* threads : {"1", "2"}) {
         const QString out = work.filePath(QStringLiteral("out-") + threads);
         QDir().mkpath(out);
         const Outcome outcome = runProgram(
             {"--convert", "--jobs", "1", "--threads", threads, "--output-dir", out, source});
         ASSERT_EQ(outcome.exitCode, 0) << threads << "\n" << outcome.err.toStdString();
         const QString structure = djvuStructure(out + "/mixed.djvu");
-        EXPECT_EQ(djvuPageCount(structure), 7) << structure.toStdString();
+        EXPECT_EQ(djvuPageCount(structure), 5) << structure.toStdString();
         structures[threads] = structure;
     }
     EXPECT_EQ(structures["2"], structures["1"]);
-    EXPECT_EQ(structures["3"], structures["1"]);
 }

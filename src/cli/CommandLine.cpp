@@ -23,6 +23,9 @@ const QString kBesideSource = QStringLiteral("beside-source");
 const QString kExtension = QStringLiteral("extension");
 const QString kJobs = QStringLiteral("jobs");
 const QString kThreads = QStringLiteral("threads");
+const QString kShard = QStringLiteral("shard");
+const QString kSkipExisting = QStringLiteral("skip-existing");
+const QString kReport = QStringLiteral("report");
 const QString kProgramFolder = QStringLiteral("program-folder");
 const QString kQuitAfterShow = QStringLiteral("quit-after-show");
 
@@ -33,10 +36,24 @@ const char kDescription[] =
     "Each PATH is a file, converted as it is named, or a folder, which is scanned with all\n"
     "its sub-folders for files with the extension (as \"Add All PDF File(s) In Folder\"\n"
     "does). Results are named after their sources with the extension .djvu; two sources\n"
-    "with the same name give \"name.djvu\" and \"name (2).djvu\".\n"
+    "with the same name give \"name.djvu\" and \"name (2).djvu\", in the order of the\n"
+    "PATHs, and in a folder its own files before those of its sub-folders, by name.\n"
     "\n"
-    "Exit status: 0 when every file was converted, 1 when some failed, 2 for a usage error\n"
-    "or when nothing could be started, 130 when stopped with Ctrl-C (143 for SIGTERM).";
+    "A batch too large for one machine is split with --shard: the same command with\n"
+    "--shard 1/N, 2/N ... N/N on N machines (sharing the storage) converts every file\n"
+    "once. A file's part depends only on its path below the PATH it was found under, so\n"
+    "the machines may mount the tree at different places; the output names are chosen\n"
+    "over the whole batch, so every part names the results alike. With --skip-existing a\n"
+    "run that was stopped picks up where it ended.\n"
+    "\n"
+    "The report (--report) has one JSON object per line for each file as it ends, with\n"
+    "the members source, output, status (converted, skipped or failed), reason (empty\n"
+    "when converted), seconds and output_bytes (0 when failed). An existing report is\n"
+    "appended to.\n"
+    "\n"
+    "Exit status: 0 when every file was converted (or skipped), 1 when some failed, 2 for\n"
+    "a usage error or when nothing could be started, 130 when stopped with Ctrl-C (143 for\n"
+    "SIGTERM).";
 
 QCommandLineOption hidden(QCommandLineOption option) {
     option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -67,6 +84,17 @@ void addOptions(QCommandLineParser& parser) {
                         "files than jobs remain. A converter without that option gets "
                         "none."),
          QStringLiteral("n"), QStringLiteral("0")},
+        {kShard,
+         QStringLiteral("Convert only part <k> (1 to <n>) of the <n> parts of the files, "
+                        "for running one batch on several machines."),
+         QStringLiteral("k/n")},
+        {kSkipExisting,
+         QStringLiteral("Leave out files whose result already exists as a complete DjVu "
+                        "file newer than the source; they count as skipped.")},
+        {kReport,
+         QStringLiteral("Append one JSON line per file to <file> as each file ends (- for "
+                        "standard output)."),
+         QStringLiteral("file")},
     });
     // For tests and measurements only.
     parser.addOption(hidden({kProgramFolder, QString(), QStringLiteral("folder")}));
@@ -167,6 +195,20 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, int defaultJobs
                                .arg(kMaxThreads)
                                .arg(parser.value(kThreads)));
         }
+    }
+    if (parser.isSet(kShard)) {
+        const std::optional<Shard> shard = Shard::parse(parser.value(kShard));
+        if (!shard) {
+            return failure(
+                QStringLiteral("--shard takes K/N with 1 <= K <= N, such as 2/4, not \"%1\".")
+                    .arg(parser.value(kShard)));
+        }
+        request.shard = *shard;
+    }
+    request.skipExisting = parser.isSet(kSkipExisting);
+    request.reportFile = parser.value(kReport);
+    if (parser.isSet(kReport) && request.reportFile.isEmpty()) {
+        return failure(QStringLiteral("--report needs a file name, or - for standard output."));
     }
     request.programFolder =
         parser.isSet(kProgramFolder) ? parser.value(kProgramFolder) : defaultProgramFolder;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/convert/Shard.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -7,11 +9,12 @@
 // with it, the files are converted without any window:
 //
 //     tessarine-studio --convert (--output-dir DIR | --beside-source) [--extension EXT]
-//                      [--jobs N] [--threads N] PATH...
+//                      [--jobs N] [--threads N] [--shard K/N] [--skip-existing]
+//                      [--report FILE] PATH...
 
 // Exit statuses of the command-line mode.
 namespace ExitStatus {
-constexpr int Converted = 0;      // every file was converted
+constexpr int Converted = 0;      // every file was converted (or skipped as up to date)
 constexpr int SomeFailed = 1;     // at least one file failed; each is named with its reason
 constexpr int Usage = 2;          // a usage error, or nothing could be started
 constexpr int Interrupted = 128;  // plus the signal number (130 for Ctrl-C)
@@ -24,8 +27,11 @@ struct ConvertRequest {
     bool besideSource = false;
     QString extension = QStringLiteral("pdf");
     int jobs = 1;
-    int threads = 0;        // per converter; 0 = shared out by threadsForConverter()
-    QString programFolder;  // where the shipped converter is looked for
+    int threads = 0;            // per converter; 0 = shared out by threadsForConverter()
+    Shard shard;                // the part of the files that this run converts
+    bool skipExisting = false;  // leave files whose result is complete and newer alone
+    QString reportFile;         // one JSON line per ended file; "-" for standard output
+    QString programFolder;      // where the shipped converter is looked for
 };
 
 // The command line read, or why it cannot be used.

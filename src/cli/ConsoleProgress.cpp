@@ -162,11 +162,15 @@ QString ConsoleProgress::summary() const {
         }
     }
     const QString time = durationText(clock_.elapsed());
+    const int files = total + skipped_;
     QString text;
     if (runner_.wasStopped() && (stoppedFiles > 0 || !notStarted.isEmpty())) {
         QStringList parts = {
-            QStringLiteral("%1 of %2 converted").arg(converted).arg(filesText(total)),
-            QStringLiteral("%1 stopped while converting").arg(stoppedFiles)};
+            QStringLiteral("%1 of %2 converted").arg(converted).arg(filesText(files))};
+        if (skipped_ > 0) {
+            parts << QStringLiteral("%1 skipped").arg(skipped_);
+        }
+        parts << QStringLiteral("%1 stopped while converting").arg(stoppedFiles);
         if (failed.size() > stoppedFiles) {
             parts << QStringLiteral("%1 failed").arg(failed.size() - stoppedFiles);
         }
@@ -174,8 +178,9 @@ QString ConsoleProgress::summary() const {
         text = QStringLiteral("Stopped after %1: ").arg(time) + parts.join(QStringLiteral(", ")) +
                QStringLiteral(".\n");
     } else {
-        text = QStringLiteral("Converted %1 of %2 in %3.\n")
-                   .arg(QString::number(converted), filesText(total), time);
+        text = QStringLiteral("Converted %1 of %2 in %3 (skipped %4, failed %5).\n")
+                   .arg(QString::number(converted), filesText(files), time,
+                        QString::number(skipped_), QString::number(failed.size()));
     }
     if (!failed.isEmpty()) {
         text += QStringLiteral("Not converted:\n") + failed.join(u'\n') + u'\n';

@@ -30,6 +30,10 @@ public:
     ConsoleProgress(const BatchRunner& runner, std::FILE* out, bool terminal,
                     QObject* parent = nullptr);
 
+    // Files left out of the runner because their results were up to date; the summary
+    // counts them as skipped.
+    void setSkippedCount(int count) { skipped_ = count; }
+
     // Clears the status line; call before printing anything else.
     void clearLine();
     // What was done and what was not, for the end of the run.
@@ -49,5 +53,6 @@ private:
     QElapsedTimer clock_;
     QTimer* refresh_ = nullptr;
     int current_ = -1;  // the file named in the status line
+    int skipped_ = 0;
     bool lineShown_ = false;
 };

@@ -3,19 +3,23 @@
 #include "cli/CommandLine.h"
 #include "cli/ConsoleProgress.h"
 #include "cli/ConsoleReporter.h"
+#include "cli/ResultLog.h"
 #include "core/convert/BatchRunner.h"
 #include "core/convert/ConverterLocator.h"
 #include "core/convert/ConverterProcess.h"
 #include "core/convert/ConverterThreads.h"
 #include "core/paths/OutputPath.h"
 #include "core/paths/PathHelpers.h"
+#include "core/paths/RelativePath.h"
 #include "core/report/ErrorReport.h"
 #include "core/scan/FolderScan.h"
 #include "platform/FileSystem.h"
 #include "platform/StopSignals.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 
 #ifdef Q_OS_UNIX
@@ -55,20 +59,32 @@ int exitStatus(const BatchRunner& runner, int stopSignal) {
 
 }  // namespace
 
-QStringList collectSources(const QStringList& paths, const QString& extension,
-                           ConsoleReporter& reporter) {
-    QStringList sources;
+QList<BatchFile> collectSources(const QStringList& paths, const QString& extension,
+                                ConsoleReporter& reporter) {
+    QList<BatchFile> sources;
     FileSystem& fs = FileSystem::native();
-    const ScanContext context{fs, reporter, [&sources](const QString& row) { sources << row; }, {}};
+    QStringList found;
+    const ScanContext context{fs, reporter, [&found](const QString& row) { found << row; }, {}};
     const QString pattern = QStringLiteral("*.") + extension;
     for (const QString& path : paths) {
-        if (fs.isFolder(path)) {
-            reporter.setSubject(path);
-            ReportingProcedure proc(reporter, QString());
-            AddFolderTreeFiles(scanFolder(path), pattern, context, proc);
-        } else {
-            sources << path;
+        if (!fs.isFolder(path)) {
+            sources.append({path, relativePathUnder(GetFolderFromPath(path), path), QString()});
+            continue;
         }
+        const QString folder = scanFolder(path);
+        reporter.setSubject(path);
+        ReportingProcedure proc(reporter, QString());
+        found.clear();
+        AddFolderTreeFiles(folder, pattern, context, proc);
+        QList<BatchFile> files;
+        files.reserve(found.size());
+        for (const QString& row : std::as_const(found)) {
+            files.append({row, relativePathUnder(folder, row), QString()});
+        }
+        std::stable_sort(files.begin(), files.end(), [](const BatchFile& a, const BatchFile& b) {
+            return comesFirstInScan(a.relativePath, b.relativePath);
+        });
+        sources += files;
     }
     return sources;
 }
@@ -86,23 +102,45 @@ int runConversion(const ConvertRequest& request) {
         say(converterNotFoundText(request.programFolder));
         return ExitStatus::Usage;
     }
-    const QStringList sources = collectSources(request.paths, request.extension, reporter);
+    ResultLog log;
+    if (!request.reportFile.isEmpty() && !log.open(request.reportFile)) {
+        say(QStringLiteral("Cannot write the report %1: %2")
+                .arg(request.reportFile, log.errorString()));
+        return ExitStatus::Usage;
+    }
+    QList<BatchFile> files = collectSources(request.paths, request.extension, reporter);
     if (const int signal = StopSignals::received()) {
         say(QStringLiteral("Stopped before any file was converted."));
         return ExitStatus::Interrupted + signal;
     }
-    if (sources.isEmpty()) {
+    if (files.isEmpty()) {
         say(QStringLiteral("No files to convert: no folder held a file ending in .") +
             request.extension + QLatin1Char('.'));
         return ExitStatus::Usage;
     }
+    for (BatchFile& file : files) {
+        file.outputPath = request.besideSource
+                              ? outputPathBesideSource(file.source)
+                              : outputPathInFolder(request.outputFolder, file.source);
+    }
 
-    QList<BatchRunner::Item> items;
-    items.reserve(sources.size());
-    for (const QString& source : sources) {
-        items.append({source, request.besideSource
-                                  ? outputPathBesideSource(source)
-                                  : outputPathInFolder(request.outputFolder, source)});
+    const BatchPlan plan = planBatch(files, request.shard, request.skipExisting);
+    const int shardSize = static_cast<int>(plan.toConvert.size() + plan.upToDate.size());
+    if (!request.shard.isWhole()) {
+        say(QStringLiteral("Shard %1: %2 of %3 files.")
+                .arg(request.shard.text())
+                .arg(shardSize)
+                .arg(plan.batchSize));
+    }
+    for (const BatchRunner::Item& item : plan.upToDate) {
+        log.write({item.source, item.outputPath, ResultRecord::Status::Skipped,
+                   QStringLiteral("the result is up to date"), 0,
+                   QFileInfo(item.outputPath).size()});
+    }
+    if (!plan.upToDate.isEmpty()) {
+        say(QStringLiteral("Skipping %1 of %2 files: their results are up to date.")
+                .arg(plan.upToDate.size())
+                .arg(shardSize));
     }
 
     BatchRunner runner(converter, request.jobs);
@@ -111,6 +149,8 @@ int runConversion(const ConvertRequest& request) {
         say(QStringLiteral("The converter offers no thread option (-j); --threads is left out."));
     }
     ConsoleProgress progress(runner, stderr, errorOutputIsTerminal());
+    progress.setSkippedCount(static_cast<int>(plan.upToDate.size()));
+    log.follow(runner);
     QObject::connect(&stopSignals, &StopSignals::stopRequested, &runner, [&] {
         if (runner.wasStopped()) {
             return;
@@ -121,7 +161,7 @@ int runConversion(const ConvertRequest& request) {
     });
     QObject::connect(&runner, &BatchRunner::finished, QCoreApplication::instance(),
                      &QCoreApplication::quit);
-    runner.start(items);
+    runner.start(plan.toConvert);
     QCoreApplication::exec();
 
     ConverterProcess::stopAll();  // nothing should be left running; this makes sure

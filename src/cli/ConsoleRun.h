@@ -1,18 +1,25 @@
 #pragma once
 
+#include "core/convert/BatchPlan.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 class ConsoleReporter;
 struct ConvertRequest;
 
-// The source files that command-line paths stand for, in order: a file as it is named, a
-// folder by the folder-tree scan of "Add All PDF File(s) In Folder" with the pattern
-// "*." + extension. Failures of the scan are printed by `reporter` as "folder: reason" lines.
-QStringList collectSources(const QStringList& paths, const QString& extension,
-                           ConsoleReporter& reporter);
+// The source files that command-line paths stand for, path by path: a file as it is named
+// (its relative path is its name), a folder by the folder-tree scan of "Add All PDF File(s)
+// In Folder" with the pattern "*." + extension, its files put in scan order by their paths
+// below the folder (see comesFirstInScan), so that the order does not depend on how the
+// file system lists a folder. Outputs are left empty. Failures of the scan are printed by
+// `reporter` as "folder: reason" lines.
+QList<BatchFile> collectSources(const QStringList& paths, const QString& extension,
+                                ConsoleReporter& reporter);
 
-// Converts what the request names, showing progress and a summary on the error output,
-// and stops cleanly on Ctrl-C or SIGTERM. Needs a QCoreApplication; creates no widget.
-// Returns the exit status (see ExitStatus).
+// Converts what the request names (its shard, less the files whose results are up to date
+// with --skip-existing), showing progress and a summary on the error output, writing the
+// report the request asks for, and stops cleanly on Ctrl-C or SIGTERM. Needs a QCoreApplication;
+// creates no widget. Returns the exit status (see ExitStatus).
 int runConversion(const ConvertRequest& request);

@@ -43,6 +43,9 @@ TEST(CommandLineParse, ReadsAConversionRequest) {
     EXPECT_EQ(defaults.request.extension, QStringLiteral("pdf"));
     EXPECT_EQ(defaults.request.jobs, 4);
     EXPECT_EQ(defaults.request.programFolder, QStringLiteral("/opt/tessarine"));
+    EXPECT_TRUE(defaults.request.shard.isWhole());
+    EXPECT_FALSE(defaults.request.skipExisting);
+    EXPECT_EQ(defaults.request.reportFile, QString());
 
     const ParsedCommandLine given =
         parse({"--convert", "--beside-source", "--extension", ".PDF", "--jobs", "1",
@@ -53,6 +56,14 @@ TEST(CommandLineParse, ReadsAConversionRequest) {
     EXPECT_EQ(given.request.jobs, 1);
     EXPECT_EQ(given.request.programFolder, QStringLiteral("/tmp/p"));
     EXPECT_EQ(given.request.paths, QStringList{"-odd name.pdf"});
+
+    const ParsedCommandLine batch = parse({"--convert", "--beside-source", "--shard", "3/8",
+                                           "--skip-existing", "--report", "-", "dir"});
+    ASSERT_EQ(batch.action, Action::Convert) << batch.error.toStdString();
+    EXPECT_EQ(batch.request.shard.index, 3);
+    EXPECT_EQ(batch.request.shard.count, 8);
+    EXPECT_TRUE(batch.request.skipExisting);
+    EXPECT_EQ(batch.request.reportFile, QStringLiteral("-"));
 }
 
 TEST(CommandLineParse, RefusesIncompleteOrContradictoryRequests) {
@@ -67,6 +78,12 @@ TEST(CommandLineParse, RefusesIncompleteOrContradictoryRequests) {
         {{"--convert", "--beside-source", "--jobs", "100000", "a"}, "--jobs"},
         {{"--convert", "--beside-source", "--frobnicate", "a"}, "frobnicate"},
         {{"--beside-source", "a.pdf", "-v", "--output-dir"}, "output-dir"},
+        {{"--convert", "--beside-source", "--shard", "0/3", "a"}, "\"0/3\""},
+        {{"--convert", "--beside-source", "--shard", "4/3", "a"}, "\"4/3\""},
+        {{"--convert", "--beside-source", "--shard", "x", "a"}, "--shard takes K/N"},
+        {{"--convert", "--beside-source", "a", "--shard"}, "shard"},
+        {{"--convert", "--beside-source", "--report", "", "a"}, "--report needs"},
+        {{"--convert", "--beside-source", "a", "--report"}, "report"},
     };
     for (const auto& [arguments, text] : cases) {
         const ParsedCommandLine parsed = parse(arguments);

@@ -165,8 +165,8 @@ TEST(CommandLine, VersionAndHelpNeedNoWindowSystem) {
 
     const Outcome help = run({QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* option :
-         {"--convert", "--output-dir", "--beside-source", "--extension", "--jobs"}) {
+    for (const char* option : {"--convert", "--output-dir", "--beside-source", "--extension",
+                               "--jobs", "--shard", "--skip-existing", "--report"}) {
         EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
     }
     EXPECT_FALSE(help.out.contains(QStringLiteral("--program-folder")));
@@ -202,6 +202,14 @@ TEST(CommandLine, UsageErrorsAndRunsThatCannotStartExitWithTwo) {
         {"folder without matches",
          {"--convert", "--output-dir", out, QFileInfo(noPdfs).path()},
          "No files to convert"},
+        {"shard zero", {"--convert", "--shard", "0/3", "--output-dir", out, pdf}, "\"0/3\""},
+        {"shard past the count",
+         {"--convert", "--shard", "4/3", "--output-dir", out, pdf},
+         "\"4/3\""},
+        {"shard not K/N", {"--convert", "--shard", "x", "--output-dir", out, pdf}, "--shard"},
+        {"report in a missing folder",
+         {"--convert", "--report", missing + "/report.jsonl", "--output-dir", out, pdf},
+         missing + "/report.jsonl"},
         {"missing converter",
          {"--convert", "--program-folder", emptyProgramFolder.path(), "--output-dir", out, pdf},
          "pdf2djvu was not found",

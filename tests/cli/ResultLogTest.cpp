@@ -1,0 +1,62 @@
+#include "cli/ResultLog.h"
+
+#include "support/FakeConverter.h"
+#include "support/QtPrinters.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(ResultLog, EachRecordIsOneLineOfJsonThatReadsBack) {
+    const QList<ResultRecord> records = {
+        {"/in/a.pdf", "/out/a.djvu", ResultRecord::Status::Converted, "", 1.23456, 20480},
+        {"/in/\"quoted\"\nname ü.pdf", "/out/b.djvu", ResultRecord::Status::Failed,
+         "the converter ended with exit code 1", 0.5, 0},
+        {"/in/c.pdf", "/out/c.djvu", ResultRecord::Status::Skipped, "the result is up to date", 0,
+         7},
+    };
+    const char* statuses[] = {"converted", "failed", "skipped"};
+    for (int i = 0; i < records.size(); ++i) {
+        const ResultRecord& record = records[i];
+        const QByteArray line = resultLine(record);
+        ASSERT_TRUE(line.endsWith('\n'));
+        EXPECT_EQ(line.count('\n'), 1) << line.constData();
+        QJsonParseError error;
+        const QJsonObject object = QJsonDocument::fromJson(line, &error).object();
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << line.constData();
+        EXPECT_EQ(object.keys(),
+                  (QStringList{"output", "output_bytes", "reason", "seconds", "source", "status"}));
+        EXPECT_EQ(object["source"].toString(), record.source);
+        EXPECT_EQ(object["output"].toString(), record.output);
+        EXPECT_EQ(object["status"].toString(), QLatin1String(statuses[i]));
+        EXPECT_EQ(object["reason"].toString(), record.reason);
+        EXPECT_NEAR(object["seconds"].toDouble(), record.seconds, 0.001);
+        EXPECT_EQ(object["output_bytes"].toInteger(), record.outputBytes);
+    }
+}
+
+TEST(ResultLog, AppendsToAnExistingReportAndRefusesAMissingFolder) {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("report.jsonl"));
+    const QByteArray earlier =
+        resultLine({"/in/old.pdf", "/out/old.djvu", ResultRecord::Status::Converted, "", 2, 100});
+    ASSERT_TRUE(fake::writeFile(path, earlier));
+    {
+        ResultLog log;
+        ASSERT_TRUE(log.open(path)) << log.errorString().toStdString();
+        const ResultRecord record{
+            "/in/new.pdf", "/out/new.djvu", ResultRecord::Status::Failed, "stopped", 0, 0};
+        log.write(record);
+        // Flushed at once: readable before the log is closed.
+        EXPECT_EQ(fake::readAll(path), earlier + resultLine(record));
+    }
+
+    ResultLog missing;
+    EXPECT_FALSE(missing.open(QDir(dir.path()).filePath(QStringLiteral("no such/report.jsonl"))));
+    EXPECT_FALSE(missing.errorString().isEmpty());
+    ResultLog folder;
+    EXPECT_FALSE(folder.open(dir.path()));
+}

@@ -79,10 +79,9 @@ void addOptions(QCommandLineParser& parser) {
          QStringLiteral("n")},
         {kThreads,
          QStringLiteral("Ask each converter for <n> threads (pdf2djvu -j). The default, 0, "
-                        "shares the processor cores out over the converters running at "
-                        "once: one thread each while every job is busy, more when fewer "
-                        "files than jobs remain. A converter without that option gets "
-                        "none."),
+                        "shares the processor cores out over the converters that run at once: "
+                        "with as many jobs as cores one thread each, more when fewer files "
+                        "than jobs are left. A converter without that option gets none."),
          QStringLiteral("n"), QStringLiteral("0")},
         {kShard,
          QStringLiteral("Convert only part <k> (1 to <n>) of the <n> parts of the files, "

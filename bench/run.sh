@@ -8,8 +8,9 @@
 # by the small harness bench/measure.cpp): the largest single process, so converter threads
 # count in it and converters running side by side do not add up.
 #
-# Environment: ROUNDS (conversion rounds, default 3), STARTS (start-up runs, default 15),
-# SHORT_DOCS (one-page documents of the overhead figures, default 24), BOOK_PAGES,
+# Environment: ROUNDS (rounds of the one-page conversions, default 3), THREAD_ROUNDS (rounds
+# of the thread benchmarks, default 2: one round takes over three minutes), STARTS (start-up runs, default 15),
+# SHORT_DOCS (one-page documents of the overhead figures, default 20), BOOK_PAGES,
 # SCAN_PAGES and SINGLE_DOCS (the thread benchmarks' documents: default 100 text pages,
 # 12 scanned pages and 20 one-page documents), LIST_ROWS (default 1000000), SCAN_FILES and
 # SCAN_FOLDERS (passed to scan_bench).
@@ -35,8 +36,9 @@ BUILD=$(cd "${1:-build}" && pwd)
 EXE=$BUILD/tessarine-studio
 BIN=$BUILD/bench
 ROUNDS=${ROUNDS:-3}
+THREAD_ROUNDS=${THREAD_ROUNDS:-2}
 STARTS=${STARTS:-15}
-SHORT_DOCS=${SHORT_DOCS:-24}
+SHORT_DOCS=${SHORT_DOCS:-20}
 BOOK_PAGES=${BOOK_PAGES:-100}
 SCAN_PAGES=${SCAN_PAGES:-12}
 SINGLE_DOCS=${SINGLE_DOCS:-20}
@@ -135,7 +137,7 @@ echo
 
 # ---------------------------------------------------------------------------------------
 echo "== Converter threads: a $BOOK_PAGES-page text PDF, a $SCAN_PAGES-page scanned PDF and" \
-     "$SINGLE_DOCS one-page PDFs, $ROUNDS rounds"
+     "$SINGLE_DOCS one-page PDFs, $THREAD_ROUNDS rounds"
 MIXED=$WORK/mixed
 "$BIN/make_bench_data" --mixed "$MIXED" "$BOOK_PAGES" "$SCAN_PAGES" "$SINGLE_DOCS"
 BIG=("$MIXED/book.pdf" "$MIXED/scan.pdf")
@@ -156,11 +158,11 @@ run_thread_variant() {
     esac
 }
 THREAD_VARIANTS=(tloop twindow j0loop parallel tcli2)
-for round in $(seq "$ROUNDS"); do
+for round in $(seq "$THREAD_ROUNDS"); do
     for k in 0 1 2 3 4; do
         run_thread_variant "${THREAD_VARIANTS[$(((k + round - 1) % 5))]}"
     done
-    echo "  round $round of $ROUNDS done"
+    echo "  round $round of $THREAD_ROUNDS done"
 done
 converted=$(find "$OUT" -name '*.djvu' | wc -l)
 [ "$converted" -eq "${#ALL[@]}" ] || { echo "only $converted DjVu files" >&2; exit 1; }
@@ -168,34 +170,26 @@ converted=$(find "$OUT" -name '*.djvu' | wc -l)
 tloop=$(median tloop); twindow=$(median twindow)
 j0loop=$(median j0loop); par=$(median parallel); tcli2=$(median tcli2)
 better=$(awk -v a="$j0loop" -v b="$par" 'BEGIN { print (a < b ? a : b) }')
-printf '  %-44s %8s s  peak %4s MB\n' "baseline: pdf2djvu -o loop, the two long PDFs" "$tloop" \
+printf '  %-48s %8s s  peak %4s MB\n' "baseline: pdf2djvu -o loop, the two long PDFs" "$tloop" \
     "$(mb "$(median tloop 3)")"
-printf '  %-44s %8s s  peak %4s MB  ratio %s (target <= 0.65)\n' \
+printf '  %-48s %8s s  peak %4s MB  ratio %s (target <= 0.65)\n' \
     "window run, the two long PDFs" "$twindow" "$(mb "$(median twindow 3)")" \
     "$(ratio "$twindow" "$tloop")"
-printf '  %-44s %8s s  peak %4s MB\n' "baseline: pdf2djvu -j0 loop, all PDFs" "$j0loop" \
+printf '  %-48s %8s s  peak %4s MB\n' "baseline: pdf2djvu -j0 loop, all PDFs" "$j0loop" \
     "$(mb "$(median j0loop 3)")"
-printf '  %-44s %8s s  peak %4s MB\n' "baseline: GNU parallel -j 2 pdf2djvu, all PDFs" "$par" \
+printf '  %-48s %8s s  peak %4s MB\n' "baseline: GNU parallel -j 2 pdf2djvu, all PDFs" "$par" \
     "$(mb "$(median parallel 3)")"
-printf '  %-44s %8s s  peak %4s MB  ratio %s to the better baseline (target <= 1.0)\n' \
+printf '  %-48s %8s s  peak %4s MB  ratio %s to the better baseline (target <= 1.0)\n' \
     "--convert --jobs 2, all PDFs" "$tcli2" "$(mb "$(median tcli2 3)")" \
     "$(ratio "$tcli2" "$better")"
+# Peak memory with threads against without: the largest converter of the window's run (two
+# threads) against that of the plain loop (one), the same two documents.
+printf '  %-48s %s (peak %s MB with 2 threads, %s MB with 1)\n' \
+    "peak memory, threads against none" \
+    "$(ratio "$(median twindow 3)" "$(median tloop 3)")" "$(mb "$(median twindow 3)")" \
+    "$(mb "$(median tloop 3)")"
 for label in "${THREAD_VARIANTS[@]}"; do
     echo "    runs of $label: $(awk -v l=$label '$1 == l { printf "%s ", $2 }' "$WORK/figures")"
-done
-echo
-
-# Peak memory of one converter with and without threads, each long document once.
-echo "== Peak memory of one converter, one thread against two"
-for doc in book scan; do
-    for threads in 1 2; do
-        fresh "$OUT"
-        measure "mem_${doc}_$threads" pdf2djvu -j "$threads" -o "$OUT/$doc.djvu" "$MIXED/$doc.pdf"
-    done
-    printf '  %-44s peak %4s MB with 1 thread, %4s MB with 2 (%s), %s s and %s s\n' \
-        "$doc.pdf" "$(mb "$(median "mem_${doc}_1" 3)")" "$(mb "$(median "mem_${doc}_2" 3)")" \
-        "$(ratio "$(median "mem_${doc}_2" 3)" "$(median "mem_${doc}_1" 3)")" \
-        "$(median "mem_${doc}_1")" "$(median "mem_${doc}_2")"
 done
 echo
 

@@ -106,7 +106,7 @@ int runScan(const QString& root, ScanReporter& reporter) {
                         [] { QCoreApplication::processEvents(); },
                         [&](const QStringList& rows) { model.addRows(rows); }};
     ReportingProcedure caller(reporter, reportLocation(ReportSite::AddFolder));
-    AddFolderTreeFiles(root, QStringLiteral("*.*"), context, caller);
+    addFolderTreeFiles(root, QStringLiteral("*.*"), context, caller);
     QCoreApplication::processEvents();
     return model.count();
 }

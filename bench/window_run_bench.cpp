@@ -83,22 +83,31 @@ int main(int argc, char** argv) {
     context.endProgram = [] {};
 
     MainWindow window(context);
-    window.Form_Load();
+    window.runStartUp();
     window.show();
-    for (const QString& file : arguments.mid(1)) {
-        window.list->addRow(file);
+    auto* list = window.findChild<FileListModel*>(QStringLiteral("fileList"));
+    auto* start = window.findChild<QPushButton*>(QStringLiteral("startButton"));
+    auto* run = window.findChild<ConversionRun*>(QStringLiteral("conversionRun"));
+    auto* options = window.findChild<OutputOptions*>(QStringLiteral("outputOptions"));
+    auto* folder = window.findChild<QLineEdit*>(QStringLiteral("outputFolderEdit"));
+    if (!list || !start || !run || !options || !folder) {
+        std::fprintf(stderr, "window_run_bench: the window lacks a part it needs\n");
+        return 1;
     }
-    window.outputOptions->setOptionValue(window.Option1, true);
-    window.Text1->setText(arguments[0]);
+    for (const QString& file : arguments.mid(1)) {
+        list->addRow(file);
+    }
+    options->setOption(SaveOption::ToFolder, true);
+    folder->setText(arguments[0]);
     QApplication::processEvents();
     dialogs.messages.clear();
 
     QElapsedTimer timer;
     timer.start();
     QEventLoop untilEnd;
-    QObject::connect(window.conversionRun, &ConversionRun::finished, &untilEnd, &QEventLoop::quit);
-    window.PushButton2->click();
-    if (window.conversionRun->isBusy()) {
+    QObject::connect(run, &ConversionRun::finished, &untilEnd, &QEventLoop::quit);
+    start->click();
+    if (run->isBusy()) {
         untilEnd.exec();
     }
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;

@@ -1,10 +1,10 @@
+#include "cli/CommandLine.h"
 #include "core/AppInfo.h"
+#include "core/settings/SettingsStore.h"
 #include "gui/AppContext.h"
 #include "gui/AppIcon.h"
-#include "cli/CommandLine.h"
-#include "gui/MainWindow.h"
-#include "core/settings/SettingsStore.h"
 #include "gui/Dialogs.h"
+#include "gui/MainWindow.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     if (hasOption(arguments, QStringLiteral("--quit-after-show"))) {
         window.installEventFilter(&quitter);
     }
-    window.Form_Load();
+    window.runStartUp();
     window.showCentred();
     return app.exec();
 }

@@ -68,14 +68,14 @@ QList<BatchFile> collectSources(const QStringList& paths, const QString& extensi
     const QString pattern = QStringLiteral("*.") + extension;
     for (const QString& path : paths) {
         if (!fs.isFolder(path)) {
-            sources.append({path, relativePathUnder(GetFolderFromPath(path), path), QString()});
+            sources.append({path, relativePathUnder(folderFromPath(path), path), QString()});
             continue;
         }
         const QString folder = scanFolder(path);
         reporter.setSubject(path);
         ReportingProcedure proc(reporter, QString());
         found.clear();
-        AddFolderTreeFiles(folder, pattern, context, proc);
+        addFolderTreeFiles(folder, pattern, context, proc);
         QList<BatchFile> files;
         files.reserve(found.size());
         for (const QString& row : std::as_const(found)) {
@@ -93,7 +93,7 @@ int runConversion(const ConvertRequest& request) {
     StopSignals stopSignals;  // from here on Ctrl-C is noted, also during the scan
     ConsoleReporter reporter(stderr);
 
-    if (!request.besideSource && !FolderExists(request.outputFolder)) {
+    if (!request.besideSource && !folderExists(request.outputFolder)) {
         say(QStringLiteral("The output folder does not exist: ") + request.outputFolder);
         return ExitStatus::Usage;
     }

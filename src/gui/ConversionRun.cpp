@@ -65,7 +65,7 @@ void ConversionRun::start() {
         // Neither option: there is no place for the results, so nothing is converted.
         proc.step(108, [&] { message(noSaveOptionMessage(), none); });
     } else if (!proc.test(108, [&] {
-                   return FolderExists(ui_.outputFolder()) || ui_.saveBesideSource();
+                   return folderExists(ui_.outputFolder()) || ui_.saveBesideSource();
                })) {
         proc.step(146, [&] {
             message(QStringLiteral("Folder does not exist. Please select another folder."), none);
@@ -94,12 +94,12 @@ void ConversionRun::convertNextRow() {
             continue;
         }
         QString source;
-        if (!proc.step(112, [&] { source = ui_.list.text(row + 1); })) {
+        if (!proc.step(112, [&] { source = ui_.list.text(row); })) {
             continue;
         }
         proc.step(114, [&] { ui_.bar.setBarValue(double(row + 1) / ui_.list.count() * 100.0); });
         proc.step(116, [&] {
-            ui_.bar.setBarText(QStringLiteral("Processing: ") + GetFileNameFromPath(source));
+            ui_.bar.setBarText(QStringLiteral("Processing: ") + fileNameFromPath(source));
         });
         proc.step(120, [&] { ui_.setPointer(Pointer::Hourglass); });
 

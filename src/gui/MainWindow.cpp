@@ -1,25 +1,25 @@
 #include "gui/MainWindow.h"
 
-#include "gui/AppIcon.h"
 #include "core/report/ErrorReport.h"
 #include "core/report/ReportLocations.h"
+#include "core/samples/SampleRecord.h"
+#include "core/scan/FolderScan.h"
 #include "core/settings/SettingsKeys.h"
-#include "gui/samples/SampleLoader.h"
-#include "gui/ProgressBar.h"
 #include "core/settings/SettingsStore.h"
-#include "gui/StartUp.h"
+#include "gui/AppIcon.h"
 #include "gui/ConversionRun.h"
+#include "gui/Dialogs.h"
 #include "gui/OutputOptions.h"
+#include "gui/ProgressBar.h"
+#include "gui/StartUp.h"
+#include "gui/WindowUnits.h"
 #include "gui/filelist/AddFilesCommand.h"
 #include "gui/filelist/AddFolderCommand.h"
 #include "gui/filelist/FileListModel.h"
 #include "gui/filelist/FileListView.h"
-#include "core/scan/FolderScan.h"
 #include "gui/filelist/RowReorder.h"
-#include "gui/Dialogs.h"
+#include "gui/samples/SampleLoader.h"
 #include "platform/FileSystem.h"
-#include "gui/WindowUnits.h"
-#include "core/samples/SampleRecord.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -34,7 +34,6 @@
 #include <QScreen>
 
 namespace {
-
 
 void place(QWidget* widget, int left, int top, int width, int height) {
     widget->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
@@ -91,104 +90,135 @@ void MainWindow::buildControls() {
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
 
-    list = new FileListModel(this);
-    ListView1 = new FileListView(this);
-    ListView1->setModel(list);
-    place(ListView1, 120, 120, 7800, 2535);
-    ListView1->setToolTip(QStringLiteral(
+    fileList_ = new FileListModel(this);
+    fileList_->setObjectName(QStringLiteral("fileList"));
+    fileListView_ = new FileListView(this);
+    fileListView_->setObjectName(QStringLiteral("fileListView"));
+    fileListView_->setModel(fileList_);
+    place(fileListView_, 120, 120, 7800, 2535);
+    fileListView_->setToolTip(QStringLiteral(
         "Drag and drop files here. Double-click item to remove it. Move | line to right and out "
         "of window to reveal full names."));
 
-    ProgressBar1 = new ProgressBar(this);
-    place(ProgressBar1, 120, 6210, 7800, 405);
+    progressBar_ = new ProgressBar(this);
+    progressBar_->setObjectName(QStringLiteral("progressBar"));
+    place(progressBar_, 120, 6210, 7800, 405);
 
-    auto button = [this](const QString& caption, int left, int top, int width, int height) {
+    auto button = [this](const char* name, const QString& caption, int left, int top, int width,
+                         int height) {
         auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
         place(b, left, top, width, height);
         b->setFont(arialBold(11.25));
         return b;
     };
-    PushButton1 = button(QStringLiteral("Add PDF File(s)"), 120, 2750, 3840, 405);
-    PushButton4 = button(QStringLiteral("Add All PDF File(s) In Folder"), 4080, 2750, 3840, 405);
-    PushButton2 = button(QStringLiteral("Start Converting"), 120, 5685, 7800, 405);
-    PushButton6 = button(QStringLiteral("Clear List"), 120, 3260, 3840, 405);
-    PushButton7 = button(QStringLiteral("Load Sample/Example Files"), 4080, 3260, 3840, 405);
+    addFilesButton_ =
+        button("addFilesButton", QStringLiteral("Add PDF File(s)"), 120, 2750, 3840, 405);
+    addFolderButton_ = button("addFolderButton", QStringLiteral("Add All PDF File(s) In Folder"),
+                              4080, 2750, 3840, 405);
+    startButton_ = button("startButton", QStringLiteral("Start Converting"), 120, 5685, 7800, 405);
+    clearListButton_ =
+        button("clearListButton", QStringLiteral("Clear List"), 120, 3260, 3840, 405);
+    loadSamplesButton_ = button("loadSamplesButton", QStringLiteral("Load Sample/Example Files"),
+                                4080, 3260, 3840, 405);
 
-    Frame1 = new QGroupBox(QStringLiteral("Save Option"), this);
-    place(Frame1, 120, 3750, 7800, 1815);
-    Option1 = new QRadioButton(QStringLiteral("Save results to this folder:"), Frame1);
-    place(Option1, 240, 300, 3615, 255);
-    Option1->setChecked(true);
-    Frame4 = new QFrame(Frame1);
-    place(Frame4, 480, 510, 6840, 810);
-    Text1 = new QLineEdit(Frame4);
-    place(Text1, 240, 300, 5670, 345);
-    PushButton9 = new QPushButton(QStringLiteral("..."), Frame4);
-    place(PushButton9, 6000, 300, 600, 345);
-    PushButton9->setFont(arialBold(11.25));
-    Option2 = new QRadioButton(QStringLiteral("Save results in folder of original file"), Frame1);
-    place(Option2, 240, 1410, 3615, 255);
+    saveOptionGroup_ = new QGroupBox(QStringLiteral("Save Option"), this);
+    saveOptionGroup_->setObjectName(QStringLiteral("saveOptionGroup"));
+    place(saveOptionGroup_, 120, 3750, 7800, 1815);
+    saveToFolderOption_ =
+        new QRadioButton(QStringLiteral("Save results to this folder:"), saveOptionGroup_);
+    saveToFolderOption_->setObjectName(QStringLiteral("saveToFolderOption"));
+    place(saveToFolderOption_, 240, 300, 3615, 255);
+    saveToFolderOption_->setChecked(true);
+    outputFolderFrame_ = new QFrame(saveOptionGroup_);
+    outputFolderFrame_->setObjectName(QStringLiteral("outputFolderFrame"));
+    place(outputFolderFrame_, 480, 510, 6840, 810);
+    outputFolderEdit_ = new QLineEdit(outputFolderFrame_);
+    outputFolderEdit_->setObjectName(QStringLiteral("outputFolderEdit"));
+    place(outputFolderEdit_, 240, 300, 5670, 345);
+    chooseFolderButton_ = new QPushButton(QStringLiteral("..."), outputFolderFrame_);
+    chooseFolderButton_->setObjectName(QStringLiteral("chooseFolderButton"));
+    place(chooseFolderButton_, 6000, 300, 600, 345);
+    chooseFolderButton_->setFont(arialBold(11.25));
+    saveBesideSourceOption_ = new QRadioButton(
+        QStringLiteral("Save results in folder of original file"), saveOptionGroup_);
+    saveBesideSourceOption_->setObjectName(QStringLiteral("saveBesideSourceOption"));
+    place(saveBesideSourceOption_, 240, 1410, 3615, 255);
 
-    for (QWidget* w : {static_cast<QWidget*>(Frame1), static_cast<QWidget*>(Frame4),
-                       static_cast<QWidget*>(Option1), static_cast<QWidget*>(Option2)}) {
+    for (QWidget* w : optionGroupParts()) {
         w->setAutoFillBackground(true);
         w->setBackgroundRole(QPalette::Window);  // buttons would fill with the button colour
         w->setPalette(white);
     }
 
-    setTabOrder(ListView1, PushButton1);
-    setTabOrder(PushButton1, PushButton4);
-    setTabOrder(PushButton4, PushButton2);
-    setTabOrder(PushButton2, PushButton6);
-    setTabOrder(PushButton6, PushButton7);
-    setTabOrder(PushButton7, Text1);
-    setTabOrder(Text1, PushButton9);
-    setTabOrder(PushButton9, Option1);
-    setTabOrder(Option1, Option2);
+    setTabOrder(fileListView_, addFilesButton_);
+    setTabOrder(addFilesButton_, addFolderButton_);
+    setTabOrder(addFolderButton_, startButton_);
+    setTabOrder(startButton_, clearListButton_);
+    setTabOrder(clearListButton_, loadSamplesButton_);
+    setTabOrder(loadSamplesButton_, outputFolderEdit_);
+    setTabOrder(outputFolderEdit_, chooseFolderButton_);
+    setTabOrder(chooseFolderButton_, saveToFolderOption_);
+    setTabOrder(saveToFolderOption_, saveBesideSourceOption_);
 
     // Hover pointer rules: the background and frames show the arrow, the buttons the hand.
     for (QWidget* w :
-         {static_cast<QWidget*>(this), static_cast<QWidget*>(Frame1), static_cast<QWidget*>(Frame4),
-          static_cast<QWidget*>(PushButton1), static_cast<QWidget*>(PushButton2),
-          static_cast<QWidget*>(PushButton4), static_cast<QWidget*>(PushButton6),
-          static_cast<QWidget*>(PushButton7), static_cast<QWidget*>(PushButton9)}) {
+         {static_cast<QWidget*>(this), static_cast<QWidget*>(saveOptionGroup_),
+          static_cast<QWidget*>(outputFolderFrame_), static_cast<QWidget*>(addFilesButton_),
+          static_cast<QWidget*>(startButton_), static_cast<QWidget*>(addFolderButton_),
+          static_cast<QWidget*>(clearListButton_), static_cast<QWidget*>(loadSamplesButton_),
+          static_cast<QWidget*>(chooseFolderButton_)}) {
         w->setMouseTracking(true);
         w->installEventFilter(this);
     }
 
-    outputOptions = new OutputOptions({Option1, Option2, Frame4, Text1, PushButton9},
-                                      *context_.settings, *context_.dialogs, this);
-    outputOptions->setParent(this);
+    outputOptions_ = new OutputOptions({saveToFolderOption_, saveBesideSourceOption_,
+                                        outputFolderFrame_, outputFolderEdit_, chooseFolderButton_},
+                                       *context_.settings, *context_.dialogs, this);
+    outputOptions_->setObjectName(QStringLiteral("outputOptions"));
 
-    connect(ListView1, &FileListView::doubleClickedAnywhere, this, &MainWindow::ListView1_DblClick);
-    connect(ListView1, &FileListView::keyDown, this, &MainWindow::ListView1_KeyDown);
-    reorder = std::make_unique<RowReorder>(
-        *ListView1, *list, context_.programFile(QStringLiteral("drag.ico")), [this] {
+    rowReorder_ = std::make_unique<RowReorder>(
+        *fileListView_, *fileList_, context_.programFile(QStringLiteral("drag.ico")), [this] {
             if (!isBusyPointer()) {
                 setMousePointer(Pointer::Default);
             }
         });
-    connect(ListView1, &FileListView::itemClicked, this,
-            [this] { reorder->ListView1_ItemClick(); });
-    connect(ListView1, &FileListView::mouseDown, this, [this] { reorder->ListView1_MouseDown(); });
-    connect(ListView1, &FileListView::mouseMoved, this,
-            [this](const QPoint& at) { reorder->ListView1_MouseMove(at); });
-    connect(ListView1, &FileListView::mouseUp, this, [this] { reorder->ListView1_MouseUp(); });
-    connect(PushButton6, &QPushButton::clicked, this, &MainWindow::PushButton6_Click);
-    conversionRun = new ConversionRun(
-        ConversionRunUi{*context_.dialogs, this, *list, *ProgressBar1, context_.programFolder,
+
+    conversionRun_ = new ConversionRun(
+        ConversionRunUi{*context_.dialogs, this, *fileList_, *progressBar_, context_.programFolder,
                         [this] { return applicationTitle_; },
-                        [this] { return Option1->isChecked(); },
-                        [this] { return Option2->isChecked(); }, [this] { return Text1->text(); },
+                        [this] { return outputOptions_->isChosen(SaveOption::ToFolder); },
+                        [this] { return outputOptions_->isChosen(SaveOption::BesideSource); },
+                        [this] { return outputFolderEdit_->text(); },
                         [this](int value) { setMousePointer(value); }},
         this);
-    connect(PushButton4, &QPushButton::clicked, this, &MainWindow::PushButton4_Click);
-    connect(PushButton7, &QPushButton::clicked, this, &MainWindow::PushButton7_Click);
-    connect(ListView1, &FileListView::pathsDropped, this, &MainWindow::ListView1_OLEDragDrop);
-    connect(PushButton2, &QPushButton::clicked, this,
-            [this] { conversionRun->start(); });
-    connect(PushButton1, &QPushButton::clicked, this,
-            [this] { PushButton1_Click(*context_.dialogs, this, applicationTitle_, *list); });
+    conversionRun_->setObjectName(QStringLiteral("conversionRun"));
+
+    connectControls();
+}
+
+QList<QWidget*> MainWindow::optionGroupParts() const {
+    return {saveOptionGroup_, outputFolderFrame_, saveToFolderOption_, saveBesideSourceOption_};
+}
+
+void MainWindow::connectControls() {
+    connect(fileListView_, &FileListView::doubleClickedAnywhere, this,
+            &MainWindow::removeSelectedRow);
+    connect(fileListView_, &FileListView::deletePressed, this, &MainWindow::removeSelectedRow);
+    connect(fileListView_, &FileListView::itemClicked, this,
+            [this] { rowReorder_->pickUpClickedRow(); });
+    connect(fileListView_, &FileListView::mouseDown, this, [this] { rowReorder_->pressButton(); });
+    connect(fileListView_, &FileListView::mouseMoved, this,
+            [this](const QPoint& at) { rowReorder_->movePointer(at); });
+    connect(fileListView_, &FileListView::mouseUp, this, [this] { rowReorder_->releaseButton(); });
+    connect(fileListView_, &FileListView::pathsDropped, this, &MainWindow::addDroppedPaths);
+
+    connect(addFilesButton_, &QPushButton::clicked, this,
+            [this] { addFilesFromDialog(*context_.dialogs, this, applicationTitle_, *fileList_); });
+    connect(addFolderButton_, &QPushButton::clicked, this, &MainWindow::addFolder);
+    connect(startButton_, &QPushButton::clicked, conversionRun_, &ConversionRun::start);
+    connect(clearListButton_, &QPushButton::clicked, this, &MainWindow::clearList);
+    connect(loadSamplesButton_, &QPushButton::clicked, this, &MainWindow::loadSampleFiles);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -208,12 +238,12 @@ void MainWindow::setMousePointer(int value) {
     pointer_ = value;
     if (value == Pointer::Hourglass) {
         setCursor(Qt::WaitCursor);
-        Text1->setCursor(Qt::WaitCursor);
-        ListView1->viewport()->setCursor(Qt::WaitCursor);
+        outputFolderEdit_->setCursor(Qt::WaitCursor);
+        fileListView_->viewport()->setCursor(Qt::WaitCursor);
         return;
     }
-    Text1->setCursor(Qt::IBeamCursor);
-    ListView1->viewport()->unsetCursor();
+    outputFolderEdit_->setCursor(Qt::IBeamCursor);
+    fileListView_->viewport()->unsetCursor();
     if (value == Pointer::Custom && hasCustomPointer_) {
         setCursor(customPointer_);
     } else {
@@ -229,43 +259,43 @@ void MainWindow::processPendingEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void MainWindow::Form_Load() {
+void MainWindow::runStartUp() {
     ReportingProcedure proc(reporter_, reportLocation(ReportSite::StartUp));
-    proc.step(100, [&] { ApplySkin(); });
+    proc.step(100, [&] { applySkin(); });
     const QString cursorFile = context_.programFile(QStringLiteral("HAND-M.CUR"));
-    if (proc.test(102, [&] { return PathExists(cursorFile); })) {
+    if (proc.test(102, [&] { return fileSystem().pathExists(cursorFile); })) {
         proc.step(104, [&] {
             customPointer_ = loadCursorFile(cursorFile);
             hasCustomPointer_ = true;
         });
     }
-    proc.step(106, [&] { OpenHomePageByChance(); });
-    RecordSamplesAtStartup(sampleRecord(), proc);
+    proc.step(106, [&] { openHomePageByChance(); });
+    recordSamplesAtStartUp(sampleRecord(), proc);
     proc.step(130, [&] {
         setWindowTitle(productName());
         setWindowIcon(drawApplicationIcon());
-        SetApplicationTitle();
+        updateApplicationTitle();
     });
-    proc.step(132, [&] { list->addColumn(QStringLiteral("PDF File(s)")); });
-    proc.step(134, [&] { ListView1->header()->resizeSection(0, twipsToPixels(7300)); });
+    proc.step(132, [&] { fileList_->addColumn(QStringLiteral("PDF File(s)")); });
+    proc.step(134, [&] { fileListView_->header()->resizeSection(0, twipsToPixels(7300)); });
     proc.step(136, [&] {
-        const QString desktop = GetDesktopFolder();
-        Text1->setText(context_.settings->read(SettingsKey::OutputFolder, desktop));
+        const QString desktop = desktopFolder();
+        outputFolderEdit_->setText(context_.settings->read(SettingsKey::OutputFolder, desktop));
     });
     proc.step(138, [&] {
         const bool value =
             SettingsStore::toBoolean(context_.settings->read(SettingsKey::SaveToFolder, 1));
-        outputOptions->setOptionValue(Option1, value);
+        outputOptions_->setOption(SaveOption::ToFolder, value);
     });
     proc.step(140, [&] {
         const bool value =
             SettingsStore::toBoolean(context_.settings->read(SettingsKey::SaveBesideSource, 0));
-        outputOptions->setOptionValue(Option2, value);
+        outputOptions_->setOption(SaveOption::BesideSource, value);
     });
-    if (proc.test(142, [&] { return Option1->isChecked(); })) {
-        proc.step(144, [&] { Frame4->setEnabled(true); });
+    if (proc.test(142, [&] { return outputOptions_->isChosen(SaveOption::ToFolder); })) {
+        proc.step(144, [&] { outputFolderFrame_->setEnabled(true); });
     } else {
-        proc.step(146, [&] { Frame4->setEnabled(false); });
+        proc.step(146, [&] { outputFolderFrame_->setEnabled(false); });
     }
 }
 
@@ -274,11 +304,10 @@ FileSystem& MainWindow::fileSystem() const {
 }
 
 ScanContext MainWindow::scanContext() {
-    return ScanContext{fileSystem(),
-                       reporter_,
-                       [this](const QString& path) { list->addRow(path); },
+    return ScanContext{fileSystem(), reporter_,
+                       [this](const QString& path) { fileList_->addRow(path); },
                        [] { processPendingEvents(); },
-                       [this](const QStringList& paths) { list->addRows(paths); }};
+                       [this](const QStringList& paths) { fileList_->addRows(paths); }};
 }
 
 SampleRecord MainWindow::sampleRecord() {
@@ -286,7 +315,7 @@ SampleRecord MainWindow::sampleRecord() {
                         [] { processPendingEvents(); }};
 }
 
-void MainWindow::PushButton4_Click() {
+void MainWindow::addFolder() {
     AddFolderUi ui{*context_.dialogs,
                    *context_.settings,
                    this,
@@ -294,17 +323,17 @@ void MainWindow::PushButton4_Click() {
                    [this](int value) { setMousePointer(value); },
                    scanContext(),
                    rememberedFolder_};
-    ::PushButton4_Click(ui);
+    addFolderFromDialogs(ui);
     rememberedFolder_ = ui.rememberedFolder;
 }
 
-void MainWindow::PushButton7_Click() {
+void MainWindow::loadSampleFiles() {
     const SampleLoadUi ui{sampleRecord(), *context_.dialogs, *context_.desktop, this,
                           applicationTitle_};
-    loadSamples(ui, *list);
+    loadSamples(ui, *fileList_);
 }
 
-void MainWindow::ListView1_OLEDragDrop(const QStringList& paths) {
+void MainWindow::addDroppedPaths(const QStringList& paths) {
     // A dropped folder is scanned like "Add All PDF File(s) In Folder" with every file type;
     // anything else is added as it was dropped. Paths that vanished before the drop are
     // skipped. Failures outside the scan's own handling are reported like the scan's.
@@ -316,14 +345,14 @@ void MainWindow::ListView1_OLEDragDrop(const QStringList& paths) {
             continue;
         }
         if (fileSystem().isFolder(path) && (attributes & FileAttribute::Folder)) {
-            AddFolderTreeFiles(path, QStringLiteral("*.*"), scan, proc);
+            addFolderTreeFiles(path, QStringLiteral("*.*"), scan, proc);
         } else {
-            list->addRow(path);
+            fileList_->addRow(path);
         }
     }
 }
 
-void MainWindow::ApplySkin() {
+void MainWindow::applySkin() {
     const QString skin = context_.programFile(QStringLiteral("x/o.cjs"));
     if (!isUsableSkinFile(skin)) {
         return;
@@ -331,8 +360,7 @@ void MainWindow::ApplySkin() {
     QPalette face = palette();
     face.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
     setPalette(face);
-    for (QWidget* w : {static_cast<QWidget*>(Frame1), static_cast<QWidget*>(Frame4),
-                       static_cast<QWidget*>(Option1), static_cast<QWidget*>(Option2)}) {
+    for (QWidget* w : optionGroupParts()) {
         w->setPalette(face);
     }
     QFile file(skin);
@@ -342,14 +370,14 @@ void MainWindow::ApplySkin() {
     setStyleSheet(QString::fromUtf8(file.readAll()));
 }
 
-void MainWindow::OpenHomePageByChance() {
+void MainWindow::openHomePageByChance() {
     const int n = context_.drawChance ? context_.drawChance() : drawChanceFromTimeOfDay();
     if (n == 7) {
         context_.desktop->openUrl(homePageAddress());
     }
 }
 
-void MainWindow::SetApplicationTitle() {
+void MainWindow::updateApplicationTitle() {
     applicationTitle_ = applicationTitleFrom(productName());
 }
 
@@ -361,38 +389,28 @@ void MainWindow::showCentred() {
     show();
 }
 
-void MainWindow::RemoveSelectedRow() {
-    if (isBusyPointer() || list->count() == 0) {
+void MainWindow::removeSelectedRow() {
+    if (isBusyPointer() || fileList_->count() == 0) {
         return;
     }
-    const int position = ListView1->selectedPosition();
-    if (position == 0) {
+    const int row = fileListView_->selectedRow();
+    if (row < 0) {
         return;
     }
-    list->removeAt(position);
+    fileList_->removeAt(row);
 }
 
-void MainWindow::ListView1_DblClick() {
-    RemoveSelectedRow();
-}
-
-void MainWindow::ListView1_KeyDown(int keyCode, Qt::KeyboardModifiers) {
-    if (keyCode == kDeleteKeyCode) {
-        RemoveSelectedRow();
-    }
-}
-
-void MainWindow::PushButton6_Click() {
+void MainWindow::clearList() {
     ReportingProcedure proc(reporter_, reportLocation(ReportSite::ClearList));
     if (proc.endIf(100, [&] { return isBusyPointer(); })) {
         return;
     }
-    proc.step(100, [&] { list->clear(); });
+    proc.step(100, [&] { fileList_->clear(); });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // A run in progress ends with its converter; the program then quits as usual.
-    conversionRun->stop();
+    conversionRun_->stop();
     event->accept();
     if (context_.endProgram) {
         context_.endProgram();

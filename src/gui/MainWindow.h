@@ -8,20 +8,24 @@
 
 #include <memory>
 
+class ConversionRun;
 class FileListModel;
 class FileListView;
+class FileSystem;
 class OutputOptions;
 class ProgressBar;
-class RowReorder;
-class ConversionRun;
 class QFrame;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class RowReorder;
+struct SampleRecord;
+struct ScanContext;
 
 // The program's one window. It owns the controls and wires their events to the handlers;
-// what the handlers do lives in the subsystems.
+// what the handlers do lives in the subsystems. Every control carries an object name
+// (its member's name without the trailing underscore) by which tests find it.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
@@ -29,7 +33,7 @@ public:
     ~MainWindow() override;
 
     // The start-up sequence; run once before the window is shown.
-    void Form_Load();
+    void runStartUp();
     // Shows the window centred on the screen.
     void showCentred();
 
@@ -42,38 +46,8 @@ public:
     QString applicationTitle() const { return applicationTitle_; }
     const AppContext& context() const { return context_; }
 
-    // File list handlers.
-    void RemoveSelectedRow();
-    void ListView1_DblClick();
-    void ListView1_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
-    void PushButton6_Click();
-    void PushButton4_Click();
-    void PushButton7_Click();
-    // Files and folders dropped on the list, in the order the drag source gave them.
-    void ListView1_OLEDragDrop(const QStringList& paths);
-
     // Lets pending window events run (long work calls this between steps).
     static void processPendingEvents();
-
-    // Controls, named as the window's designer named them.
-    FileListView* ListView1 = nullptr;
-    FileListModel* list = nullptr;
-    ProgressBar* ProgressBar1 = nullptr;
-    QPushButton* PushButton1 = nullptr;
-    QPushButton* PushButton2 = nullptr;
-    QPushButton* PushButton4 = nullptr;
-    QPushButton* PushButton6 = nullptr;
-    QPushButton* PushButton7 = nullptr;
-    QPushButton* PushButton9 = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QFrame* Frame4 = nullptr;
-    QRadioButton* Option1 = nullptr;
-    QRadioButton* Option2 = nullptr;
-    QLineEdit* Text1 = nullptr;
-    OutputOptions* outputOptions = nullptr;
-    std::unique_ptr<RowReorder> reorder;
-
-    ConversionRun* conversionRun = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -81,15 +55,45 @@ protected:
 
 private:
     void buildControls();
-    void ApplySkin();
-    void OpenHomePageByChance();
-    void SetApplicationTitle();
+    // The option group and the parts of it that paint their own background.
+    QList<QWidget*> optionGroupParts() const;
+    void connectControls();
+    void applySkin();
+    void openHomePageByChance();
+    void updateApplicationTitle();
     FileSystem& fileSystem() const;
-    struct ScanContext scanContext();
-    struct SampleRecord sampleRecord();
+    ScanContext scanContext();
+    SampleRecord sampleRecord();
+
+    // Handlers of the controls.
+    void addFolder();
+    void loadSampleFiles();
+    void clearList();
+    void removeSelectedRow();
+    // Files and folders dropped on the list, in the order the drag source gave them.
+    void addDroppedPaths(const QStringList& paths);
 
     AppContext context_;
     DialogReporter reporter_;
+
+    FileListModel* fileList_ = nullptr;
+    FileListView* fileListView_ = nullptr;
+    ProgressBar* progressBar_ = nullptr;
+    QPushButton* addFilesButton_ = nullptr;
+    QPushButton* addFolderButton_ = nullptr;
+    QPushButton* startButton_ = nullptr;
+    QPushButton* clearListButton_ = nullptr;
+    QPushButton* loadSamplesButton_ = nullptr;
+    QGroupBox* saveOptionGroup_ = nullptr;
+    QRadioButton* saveToFolderOption_ = nullptr;
+    QFrame* outputFolderFrame_ = nullptr;
+    QLineEdit* outputFolderEdit_ = nullptr;
+    QPushButton* chooseFolderButton_ = nullptr;
+    QRadioButton* saveBesideSourceOption_ = nullptr;
+    OutputOptions* outputOptions_ = nullptr;
+    ConversionRun* conversionRun_ = nullptr;
+    std::unique_ptr<RowReorder> rowReorder_;
+
     int pointer_ = 0;
     QCursor customPointer_;
     bool hasCustomPointer_ = false;

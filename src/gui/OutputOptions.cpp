@@ -1,10 +1,10 @@
 #include "gui/OutputOptions.h"
 
-#include "core/report/ErrorReport.h"
-#include "core/settings/SettingsStore.h"
 #include "core/paths/PathHelpers.h"
+#include "core/report/ErrorReport.h"
 #include "core/report/ReportLocations.h"
 #include "core/settings/SettingsKeys.h"
+#include "core/settings/SettingsStore.h"
 #include "gui/DialogReporter.h"
 #include "gui/Dialogs.h"
 
@@ -14,48 +14,47 @@
 
 OutputOptions::OutputOptions(const Controls& controls, SettingsStore& settings, Dialogs& dialogs,
                              QWidget* window)
-    : c_(controls), settings_(settings), dialogs_(dialogs), window_(window) {
-    connect(c_.option1, &QRadioButton::clicked, this, &OutputOptions::Option1_Click);
-    connect(c_.option2, &QRadioButton::clicked, this, &OutputOptions::Option2_Click);
-    connect(c_.text1, &QLineEdit::textChanged, this, &OutputOptions::Text1_Change);
-    connect(c_.pushButton9, &QPushButton::clicked, this, &OutputOptions::PushButton9_Click);
+    : QObject(window), c_(controls), settings_(settings), dialogs_(dialogs), window_(window) {
+    connect(c_.saveToFolder, &QRadioButton::clicked, this, &OutputOptions::storeOptions);
+    connect(c_.saveBesideSource, &QRadioButton::clicked, this, &OutputOptions::storeOptions);
+    connect(c_.folderEdit, &QLineEdit::textChanged, this, &OutputOptions::storeOutputFolder);
+    connect(c_.chooseFolderButton, &QPushButton::clicked, this, &OutputOptions::chooseOutputFolder);
+}
+
+QRadioButton* OutputOptions::button(SaveOption option) const {
+    return option == SaveOption::ToFolder ? c_.saveToFolder : c_.saveBesideSource;
+}
+
+bool OutputOptions::isChosen(SaveOption option) const {
+    return button(option)->isChecked();
 }
 
 void OutputOptions::storeOptions() {
-    settings_.write(SettingsKey::SaveToFolder, SettingsStore::fromBoolean(c_.option1->isChecked()));
-    settings_.write(SettingsKey::SaveBesideSource, SettingsStore::fromBoolean(c_.option2->isChecked()));
-    c_.frame4->setEnabled(c_.option1->isChecked());
+    settings_.write(SettingsKey::SaveToFolder,
+                    SettingsStore::fromBoolean(c_.saveToFolder->isChecked()));
+    settings_.write(SettingsKey::SaveBesideSource,
+                    SettingsStore::fromBoolean(c_.saveBesideSource->isChecked()));
+    c_.folderFrame->setEnabled(c_.saveToFolder->isChecked());
 }
 
-void OutputOptions::Option1_Click() {
-    storeOptions();
+void OutputOptions::storeOutputFolder() {
+    settings_.write(SettingsKey::OutputFolder, c_.folderEdit->text());
 }
 
-void OutputOptions::Option2_Click() {
-    storeOptions();
-}
-
-void OutputOptions::Text1_Change() {
-    settings_.write(SettingsKey::OutputFolder, c_.text1->text());
-}
-
-void OutputOptions::setOptionValue(QRadioButton* option, bool value) {
+void OutputOptions::setOption(SaveOption option, bool value) {
+    QRadioButton* radio = button(option);
     if (value) {
-        option->setChecked(true);
-        if (option == c_.option1) {
-            Option1_Click();
-        } else {
-            Option2_Click();
-        }
+        radio->setChecked(true);
+        storeOptions();
         return;
     }
     // A checked button of an exclusive group refuses to be cleared on its own.
-    option->setAutoExclusive(false);
-    option->setChecked(false);
-    option->setAutoExclusive(true);
+    radio->setAutoExclusive(false);
+    radio->setChecked(false);
+    radio->setAutoExclusive(true);
 }
 
-void OutputOptions::PushButton9_Click() {
+void OutputOptions::chooseOutputFolder() {
     DialogReporter reporter(dialogs_, window_);
     ReportingProcedure proc(reporter, reportLocation(ReportSite::ChooseOutputFolder));
     QString result;
@@ -72,8 +71,8 @@ void OutputOptions::PushButton9_Click() {
         endsWithSeparator = result.endsWith(pathSeparator());
     });
     if (!endsWithSeparator) {
-        proc.step(106, [&] { c_.text1->setText(result + pathSeparator()); });
+        proc.step(106, [&] { c_.folderEdit->setText(result + pathSeparator()); });
     } else {
-        proc.step(108, [&] { c_.text1->setText(result); });
+        proc.step(108, [&] { c_.folderEdit->setText(result); });
     }
 }

@@ -9,33 +9,40 @@ class QRadioButton;
 class QWidget;
 class SettingsStore;
 
-// Where results go: into the folder in Text1 (Option1) or beside each source (Option2).
-// Every change is stored at once.
+// The two places a result can go.
+enum class SaveOption {
+    ToFolder,      // "Save results to this folder:", the folder in the folder box
+    BesideSource,  // "Save results in folder of original file"
+};
+
+// The "Save Option" group: where results go. Every change is stored at once. A QObject
+// child of the window, which owns it.
 class OutputOptions : public QObject {
     Q_OBJECT
 public:
     struct Controls {
-        QRadioButton* option1;
-        QRadioButton* option2;
-        QWidget* frame4;
-        QLineEdit* text1;
-        QPushButton* pushButton9;
+        QRadioButton* saveToFolder;
+        QRadioButton* saveBesideSource;
+        QWidget* folderFrame;  // the folder box and its button, usable only with ToFolder
+        QLineEdit* folderEdit;
+        QPushButton* chooseFolderButton;
     };
 
     OutputOptions(const Controls& controls, SettingsStore& settings, Dialogs& dialogs,
                   QWidget* window);
 
-    void Option1_Click();
-    void Option2_Click();
-    void Text1_Change();
-    void PushButton9_Click();
-
     // Sets an option's value as the program does: selecting counts as a click on it,
     // clearing it runs no handler. Either option may end up cleared.
-    void setOptionValue(QRadioButton* option, bool value);
+    void setOption(SaveOption option, bool value);
+    bool isChosen(SaveOption option) const;
 
 private:
+    QRadioButton* button(SaveOption option) const;
+    // A click on either option: both values are stored, the folder box follows.
     void storeOptions();
+    void storeOutputFolder();
+    // The "..." button: the folder dialog; the chosen folder goes into the folder box.
+    void chooseOutputFolder();
 
     Controls c_;
     SettingsStore& settings_;

@@ -21,7 +21,7 @@ QString applicationTitleFrom(const QString& fullName) {
     return title;
 }
 
-QString GetDesktopFolder() {
+QString desktopFolder() {
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (desktop.isEmpty()) {
         raiseError(ErrorNumber::InvalidCall);
@@ -31,14 +31,6 @@ QString GetDesktopFolder() {
         path += QDir::separator();
     }
     return path;
-}
-
-bool PathExists(const QString& path) {
-    if (path.isEmpty()) {
-        return false;
-    }
-    const QFileInfo info(path);
-    return info.exists() && info.lastModified().isValid();
 }
 
 bool isUsableSkinFile(const QString& path) {

@@ -6,16 +6,12 @@
 
 // Procedures of the start-up that need no window.
 
-
 // The title of message and input boxes: the full name cut at its last space, and cut again
 // while longer than 40 characters. A name without a space raises failure 5.
 QString applicationTitleFrom(const QString& fullName);
 
 // The user's desktop folder with a trailing separator; failure 5 when there is none.
-QString GetDesktopFolder();
-
-// True when the path names an existing file or folder; never fails.
-bool PathExists(const QString& path);
+QString desktopFolder();
 
 // True when `path` names an existing, non-hidden file (the optional skin).
 bool isUsableSkinFile(const QString& path);

@@ -15,6 +15,3 @@ constexpr int Default = 0;
 constexpr int Hourglass = 11;
 constexpr int Custom = 99;
 }  // namespace Pointer
-
-// Key code of the Delete key.
-constexpr int kDeleteKeyCode = 46;

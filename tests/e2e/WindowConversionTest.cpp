@@ -74,17 +74,17 @@ const struct {
 
 TEST_F(WindowConversion, EveryDocumentBecomesADjvuWithAllItsPages) {
     for (const auto& d : kDocuments) {
-        w->list->addRow(pdf(QString::fromUtf8(d.name), d.pages));
+        fileList(*w).addRow(pdf(QString::fromUtf8(d.name), d.pages));
     }
-    w->outputOptions->setOptionValue(w->Option1, true);
-    w->Text1->setText(out);  // without a trailing separator
+    outputOptions(*w).setOption(SaveOption::ToFolder, true);
+    outputFolderEdit(*w).setText(out);  // without a trailing separator
     run();
     EXPECT_EQ(f.dialogs.messageTexts(), QStringList({"Done."}));
     for (const auto& d : kDocuments) {
         EXPECT_EQ(djvuPages(out + "/" + QString::fromUtf8(d.result)), d.pages) << d.result;
     }
 
-    w->outputOptions->setOptionValue(w->Option2, true);
+    outputOptions(*w).setOption(SaveOption::BesideSource, true);
     run();
     EXPECT_EQ(f.dialogs.messageTexts(), QStringList({"Done."}));
     for (const auto& d : kDocuments) {
@@ -107,10 +107,10 @@ TEST_F(WindowConversion, BrokenInputsAreReportedAndGoodOnesConverted) {
     n.close();
     const QString missing = docs + "/missing.pdf";
     for (const QString& p : {broken, good, notes, missing}) {
-        w->list->addRow(p);
+        fileList(*w).addRow(p);
     }
-    w->outputOptions->setOptionValue(w->Option1, true);
-    w->Text1->setText(out + "/");
+    outputOptions(*w).setOption(SaveOption::ToFolder, true);
+    outputFolderEdit(*w).setText(out + "/");
     run();
 
     ASSERT_EQ(f.dialogs.messages.size(), 1u);
@@ -126,9 +126,9 @@ TEST_F(WindowConversion, BrokenInputsAreReportedAndGoodOnesConverted) {
 TEST_F(WindowConversion, RefusalsBeforeConverting) {
     run();
     EXPECT_EQ(f.dialogs.messageTexts(), QStringList({"No files added."}));
-    w->list->addRow(pdf("a.pdf", 1));
-    w->outputOptions->setOptionValue(w->Option1, true);
-    w->Text1->setText(out + "/not here/");
+    fileList(*w).addRow(pdf("a.pdf", 1));
+    outputOptions(*w).setOption(SaveOption::ToFolder, true);
+    outputFolderEdit(*w).setText(out + "/not here/");
     run();
     EXPECT_EQ(f.dialogs.messageTexts(),
               QStringList({"Folder does not exist. Please select another folder."}));

@@ -39,13 +39,13 @@ protected:
         fake::writeConverter(folder, "pdf2djvu", body);
     }
     void useOutputFolder(const QString& folder) {
-        w->outputOptions->setOptionValue(w->Option1, true);
-        w->Text1->setText(folder);
+        outputOptions(*w).setOption(SaveOption::ToFolder, true);
+        outputFolderEdit(*w).setText(folder);
     }
     QString addSource(const QString& name) {
         const QString path = sources + "/" + name;
         fake::writeFile(path, fake::minimalPdf());
-        w->list->addRow(path);
+        fileList(*w).addRow(path);
         return path;
     }
     QStringList messages() const { return f.dialogs.messageTexts(); }
@@ -75,13 +75,13 @@ TEST_F(ConversionRunTest, RefusalsBeforeAnythingIsConverted) {
     EXPECT_EQ(messages(), QStringList({"No files added."}));
 
     addSource("a.pdf");
-    w->Text1->setText(out + "/missing/");
+    outputFolderEdit(*w).setText(out + "/missing/");
     ASSERT_TRUE(f.convert());
     EXPECT_EQ(messages().last(), "Folder does not exist. Please select another folder.");
 
-    w->outputOptions->setOptionValue(w->Option1, false);
-    w->outputOptions->setOptionValue(w->Option2, false);
-    w->Text1->setText(out + "/");
+    outputOptions(*w).setOption(SaveOption::ToFolder, false);
+    outputOptions(*w).setOption(SaveOption::BesideSource, false);
+    outputFolderEdit(*w).setText(out + "/");
     ASSERT_TRUE(f.convert());
     EXPECT_EQ(messages().last(), ConversionRun::noSaveOptionMessage());
     EXPECT_EQ(converterRuns(), 0);
@@ -91,12 +91,12 @@ TEST_F(ConversionRunTest, RefusalsBeforeAnythingIsConverted) {
     }
 
     // Beside the source, a wrong folder text does not matter.
-    w->outputOptions->setOptionValue(w->Option2, true);
-    w->Text1->setText("");
+    outputOptions(*w).setOption(SaveOption::BesideSource, true);
+    outputFolderEdit(*w).setText("");
     ASSERT_TRUE(f.convert());
     EXPECT_EQ(messages().last(), "Done.");
     EXPECT_TRUE(QFile::exists(sources + "/a.djvu"));
-    EXPECT_FALSE(w->conversionRun->isBusy());
+    EXPECT_FALSE(conversionRun(*w).isBusy());
 }
 
 TEST_F(ConversionRunTest, ConvertsEveryRowWithProgressAndEndsIdle) {
@@ -108,15 +108,15 @@ TEST_F(ConversionRunTest, ConvertsEveryRowWithProgressAndEndsIdle) {
     QList<QPair<double, QString>> seen;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        const QPair<double, QString> now(w->ProgressBar1->barValue(), w->ProgressBar1->barText());
+        const QPair<double, QString> now(progressBar(*w).barValue(), progressBar(*w).barText());
         if (seen.isEmpty() || seen.last() != now) {
             seen << now;
         }
-        if (w->conversionRun->isBusy()) {
+        if (conversionRun(*w).isBusy()) {
             EXPECT_EQ(w->mousePointer(), 11);
         }
     });
-    QObject::connect(w->conversionRun, &ConversionRun::finished, &watch, &QTimer::stop);
+    QObject::connect(&conversionRun(*w), &ConversionRun::finished, &watch, &QTimer::stop);
     watch.start(20);
     ASSERT_TRUE(f.convert());
 
@@ -128,8 +128,8 @@ TEST_F(ConversionRunTest, ConvertsEveryRowWithProgressAndEndsIdle) {
     EXPECT_TRUE(seen.contains({50.0, "Processing: b.x.pdf"}));
     EXPECT_TRUE(seen.contains({75.0, "Processing: c"}));
     EXPECT_TRUE(seen.contains({100.0, "Processing: d.pdf"}));
-    EXPECT_EQ(w->ProgressBar1->barValue(), 0);
-    EXPECT_EQ(w->ProgressBar1->barText(), "Progress Bar");
+    EXPECT_EQ(progressBar(*w).barValue(), 0);
+    EXPECT_EQ(progressBar(*w).barText(), "Progress Bar");
     EXPECT_EQ(w->mousePointer(), 0);
     EXPECT_TRUE(fake::leftoverParts(out).isEmpty());
 
@@ -140,7 +140,7 @@ TEST_F(ConversionRunTest, ConvertsEveryRowWithProgressAndEndsIdle) {
     EXPECT_EQ(QFileInfo(args[1]).absolutePath(), QFileInfo(out).absoluteFilePath());
     EXPECT_EQ(args[2], "--");
     EXPECT_EQ(args[3], last);
-    EXPECT_EQ(w->conversionRun->lastCommandLine(),
+    EXPECT_EQ(conversionRun(*w).lastCommandLine(),
               "\"" + QDir::toNativeSeparators(converterFolder() + "/pdf2djvu") + "\" -o \"" + out +
                   "/d.djvu\" \"" + last + "\"");
 }
@@ -186,9 +186,9 @@ TEST_F(ConversionRunTest, SameOutputTwiceAndOutputOverSource) {
     EXPECT_TRUE(QFile::exists(out + "/a.djvu"));
     EXPECT_TRUE(QFile::exists(out + "/a (2).djvu"));
 
-    w->list->clear();
+    fileList(*w).clear();
     const QString djvu = addSource("already.djvu");
-    w->outputOptions->setOptionValue(w->Option2, true);
+    outputOptions(*w).setOption(SaveOption::BesideSource, true);
     const int before = converterRuns();
     ASSERT_TRUE(f.convert());
     EXPECT_TRUE(messages().last().startsWith("1 of 1 file")) << messages().last().toStdString();
@@ -212,19 +212,19 @@ TEST_F(ConversionRunTest, DuringARunTheListAndTheButtonAreGuarded) {
     installConverter(kCountRun + kWaitForGo + fake::kWriteDjvu);
     addSource("a.pdf");
     addSource("b.pdf");
-    w->PushButton2->click();
+    button(*w, "startButton").click();
     ASSERT_TRUE(fake::waitForFile(converterFolder() + "/started"));
-    EXPECT_TRUE(w->conversionRun->isBusy());
+    EXPECT_TRUE(conversionRun(*w).isBusy());
 
-    w->PushButton2->click();  // a second run does not start
-    w->ListView1->selectPosition(1);
-    w->ListView1_DblClick();
-    w->ListView1_KeyDown(46, {});
-    w->PushButton6->click();
-    EXPECT_EQ(w->list->count(), 2);
+    button(*w, "startButton").click();  // a second run does not start
+    fileListView(*w).setSelectedRow(0);
+    doubleClickList(*w);
+    pressDeleteOnList(*w);
+    button(*w, "clearListButton").click();
+    EXPECT_EQ(fileList(*w).count(), 2);
 
     let(converterFolder());
-    ASSERT_TRUE(fake::waitUntil([&] { return !w->conversionRun->isBusy(); }));
+    ASSERT_TRUE(fake::waitUntil([&] { return !conversionRun(*w).isBusy(); }));
     EXPECT_EQ(converterRuns(), 2);
     EXPECT_EQ(messages(), QStringList({"Done."}));
 }
@@ -234,12 +234,12 @@ TEST_F(ConversionRunTest, RowsThatVanishDuringARunAreSkippedQuietly) {
     addSource("a.pdf");
     addSource("b.pdf");
     addSource("c.pdf");
-    w->PushButton2->click();
+    button(*w, "startButton").click();
     ASSERT_TRUE(fake::waitForFile(converterFolder() + "/started"));
     // Something that ignores the hourglass empties the list while the first file converts.
-    w->list->clear();
+    fileList(*w).clear();
     let(converterFolder());
-    ASSERT_TRUE(fake::waitUntil([&] { return !w->conversionRun->isBusy(); }));
+    ASSERT_TRUE(fake::waitUntil([&] { return !conversionRun(*w).isBusy(); }));
     EXPECT_EQ(converterRuns(), 1);
     EXPECT_EQ(messages(), QStringList({"Done."}));
     EXPECT_FALSE(QFile::exists(out + "/b.djvu"));
@@ -248,25 +248,25 @@ TEST_F(ConversionRunTest, RowsThatVanishDuringARunAreSkippedQuietly) {
 TEST_F(ConversionRunTest, ASlowFileShowsTheWaitingCounterAndAdvancesTheBar) {
     installConverter(kWaitForGo + fake::kWriteDjvu);
     addSource("slow.pdf");
-    w->conversionRun->setPollInterval(60000);  // no poll until the converter runs
-    w->PushButton2->click();
+    conversionRun(*w).setPollInterval(60000);  // no poll until the converter runs
+    button(*w, "startButton").click();
     ASSERT_TRUE(fake::waitForFile(converterFolder() + "/started"));
-    EXPECT_EQ(w->ProgressBar1->barText(), "Processing: slow.pdf");
-    EXPECT_EQ(w->ProgressBar1->barValue(), 100);
+    EXPECT_EQ(progressBar(*w).barText(), "Processing: slow.pdf");
+    EXPECT_EQ(progressBar(*w).barValue(), 100);
 
     // Poll 50 shows the counter, poll 200 moves the bar a tenth of the file's share on.
-    w->conversionRun->setPollInterval(1);
-    ASSERT_TRUE(fake::waitUntil([&] { return w->ProgressBar1->barValue() > 100; }));
-    EXPECT_EQ(w->ProgressBar1->barValue(), 110);
-    const QString text = w->ProgressBar1->barText();
+    conversionRun(*w).setPollInterval(1);
+    ASSERT_TRUE(fake::waitUntil([&] { return progressBar(*w).barValue() > 100; }));
+    EXPECT_EQ(progressBar(*w).barValue(), 110);
+    const QString text = progressBar(*w).barText();
     EXPECT_TRUE(text.startsWith("Processing: slow.pdf, Please wait.. ")) << text.toStdString();
     EXPECT_GE(text.section(' ', -1).toInt(), 150) << text.toStdString();
 
     let(converterFolder());
-    ASSERT_TRUE(fake::waitUntil([&] { return !w->conversionRun->isBusy(); }));
+    ASSERT_TRUE(fake::waitUntil([&] { return !conversionRun(*w).isBusy(); }));
     EXPECT_EQ(messages(), QStringList({"Done."}));
-    EXPECT_EQ(w->ProgressBar1->barText(), "Progress Bar");
-    EXPECT_EQ(w->ProgressBar1->barValue(), 0);
+    EXPECT_EQ(progressBar(*w).barText(), "Progress Bar");
+    EXPECT_EQ(progressBar(*w).barValue(), 0);
 }
 
 TEST_F(ConversionRunTest, ClosingTheWindowDuringARunStopsTheConverterAndTheProgramEnds) {
@@ -280,7 +280,7 @@ TEST_F(ConversionRunTest, ClosingTheWindowDuringARunStopsTheConverterAndTheProgr
         "wait\n");
     addSource("a.pdf");
     w->show();
-    w->PushButton2->click();
+    button(*w, "startButton").click();
     ASSERT_TRUE(fake::waitForFile(converterFolder() + "/started"));
     const qint64 converter = fake::readAll(converterFolder() + "/pid").trimmed().toLongLong();
     const qint64 helper = fake::readAll(converterFolder() + "/helper").trimmed().toLongLong();
@@ -296,7 +296,7 @@ TEST_F(ConversionRunTest, ClosingTheWindowDuringARunStopsTheConverterAndTheProgr
     QTimer::singleShot(30000, [] { QCoreApplication::exit(99); });  // a hung program
     EXPECT_EQ(QCoreApplication::exec(), 0);
 
-    EXPECT_FALSE(w->conversionRun->isBusy());
+    EXPECT_FALSE(conversionRun(*w).isBusy());
     EXPECT_EQ(f.endProgramCalls, 1);
     EXPECT_TRUE(fake::waitUntil([&] { return !fake::processAlive(converter); }));
     EXPECT_TRUE(fake::waitUntil([&] { return !fake::processAlive(helper); }));

@@ -24,19 +24,19 @@ TEST(StartUp, FreshUser) {
     const QString desktop = QDir::toNativeSeparators(
                                 QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)) +
                             QDir::separator();
-    EXPECT_TRUE(w.Option1->isChecked());
-    EXPECT_FALSE(w.Option2->isChecked());
-    EXPECT_TRUE(w.Frame4->isEnabled());
-    EXPECT_EQ(w.Text1->text(), desktop);
+    EXPECT_TRUE(saveOption(w, SaveOption::ToFolder).isChecked());
+    EXPECT_FALSE(saveOption(w, SaveOption::BesideSource).isChecked());
+    EXPECT_TRUE(outputFolderFrame(w).isEnabled());
+    EXPECT_EQ(outputFolderEdit(w).text(), desktop);
     EXPECT_EQ(f.stored("Text1"), desktop);
     EXPECT_EQ(f.stored("Option1"), "True");
     EXPECT_EQ(f.stored("Option2"), "False");
-    EXPECT_EQ(w.list->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "PDF File(s)");
-    EXPECT_EQ(w.list->columnCount(), 1);
-    EXPECT_EQ(w.ListView1->header()->sectionSize(0), 487);
+    EXPECT_EQ(fileList(w).headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "PDF File(s)");
+    EXPECT_EQ(fileList(w).columnCount(), 1);
+    EXPECT_EQ(fileListView(w).header()->sectionSize(0), 487);
     EXPECT_EQ(w.windowTitle(), "Tessarine Studio");
     EXPECT_EQ(w.applicationTitle(), "Tessarine");
-    EXPECT_EQ(w.ProgressBar1->barText(), "Progress Bar");
+    EXPECT_EQ(progressBar(w).barText(), "Progress Bar");
     EXPECT_EQ(w.size(), QSize(536, 450));
     EXPECT_TRUE(f.dialogs.messages.empty());
     EXPECT_TRUE(f.desktop.urls.isEmpty());
@@ -56,10 +56,13 @@ TEST(StartUp, RestoresStoredChoices) {
         f.store("Option2", c.option2);
         f.store("Text1", "");
         MainWindow& w = f.start();
-        EXPECT_EQ(w.Option1->isChecked(), c.selected1) << c.option1 << c.option2;
-        EXPECT_EQ(w.Option2->isChecked(), c.selected2) << c.option1 << c.option2;
-        EXPECT_EQ(w.Frame4->isEnabled(), c.frameEnabled) << c.option1 << c.option2;
-        EXPECT_EQ(w.Text1->text(), "");  // a stored empty text is not replaced by the default
+        EXPECT_EQ(saveOption(w, SaveOption::ToFolder).isChecked(), c.selected1)
+            << c.option1 << c.option2;
+        EXPECT_EQ(saveOption(w, SaveOption::BesideSource).isChecked(), c.selected2)
+            << c.option1 << c.option2;
+        EXPECT_EQ(outputFolderFrame(w).isEnabled(), c.frameEnabled) << c.option1 << c.option2;
+        EXPECT_EQ(outputFolderEdit(w).text(),
+                  "");  // a stored empty text is not replaced by the default
         EXPECT_TRUE(f.dialogs.messages.empty());
     }
 }
@@ -74,9 +77,9 @@ TEST(StartUp, BadStoredBooleanIsReportedAtItsLineAndStartUpGoesOn) {
         f.dialogs.messages[0].text.startsWith("Type mismatch\r\nin Velquist2021/08/31."
                                               "Form1.Form_Load at line 138\r\r"));
     EXPECT_EQ(f.dialogs.messages[0].title, "Application Error");
-    EXPECT_TRUE(w.Option1->isChecked());  // left at its design value
-    EXPECT_TRUE(w.Frame4->isEnabled());
-    EXPECT_EQ(w.Text1->text(), "/somewhere/");
+    EXPECT_TRUE(saveOption(w, SaveOption::ToFolder).isChecked());  // left at its design value
+    EXPECT_TRUE(outputFolderFrame(w).isEnabled());
+    EXPECT_EQ(outputFolderEdit(w).text(), "/somewhere/");
 }
 
 TEST(StartUp, HomePageOpensOnlyOnTheLuckyDraw) {
@@ -114,14 +117,14 @@ TEST(MainWindow, HoverPointerRules) {
     MainWindow& w = f.start();
     QMouseEvent overButton(QEvent::MouseMove, QPointF(3, 3), QPointF(3, 3), Qt::NoButton,
                            Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w.PushButton2, &overButton);
+    QCoreApplication::sendEvent(&button(w, "startButton"), &overButton);
     EXPECT_EQ(w.mousePointer(), 99);
     QMouseEvent overForm(QEvent::MouseMove, QPointF(1, 1), QPointF(1, 1), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&w, &overForm);
     EXPECT_EQ(w.mousePointer(), 0);
     w.setMousePointer(11);
-    QCoreApplication::sendEvent(w.PushButton2, &overButton);
+    QCoreApplication::sendEvent(&button(w, "startButton"), &overButton);
     EXPECT_EQ(w.mousePointer(), 11);
     EXPECT_EQ(w.cursor().shape(), Qt::WaitCursor);
 }
@@ -131,44 +134,44 @@ protected:
     void SetUp() override {
         w = &f.start();
         for (const char* t : {"/a.pdf", "/b.pdf", "/c.pdf", "/d.pdf", "/e.pdf"}) {
-            w->list->addRow(t);
+            fileList(*w).addRow(t);
         }
     }
     QStringList rows() const {
-        return QStringList(w->list->texts().begin(), w->list->texts().end());
+        return QStringList(fileList(*w).texts().begin(), fileList(*w).texts().end());
     }
     WindowFixture f;
     MainWindow* w = nullptr;
 };
 
 TEST_F(FileListHandlers, DeleteWithAnyModifierAndDoubleClickRemoveTheSelectedRow) {
-    w->ListView1->selectPosition(2);
-    QTest::keyClick(w->ListView1, Qt::Key_Delete, Qt::ShiftModifier);
+    fileListView(*w).setSelectedRow(1);
+    QTest::keyClick(&fileListView(*w), Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_EQ(rows(), QStringList({"/a.pdf", "/c.pdf", "/d.pdf", "/e.pdf"}));
-    w->ListView1->selectPosition(4);
-    QTest::keyClick(w->ListView1, Qt::Key_Delete, Qt::ControlModifier);
+    fileListView(*w).setSelectedRow(3);
+    QTest::keyClick(&fileListView(*w), Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(rows(), QStringList({"/a.pdf", "/c.pdf", "/d.pdf"}));
-    w->ListView1->selectPosition(1);
+    fileListView(*w).setSelectedRow(0);
     // A double-click on empty space below the rows removes the selected row.
-    QTest::mouseDClick(w->ListView1->viewport(), Qt::LeftButton, {},
-                       QPoint(10, w->ListView1->viewport()->height() - 3));
+    QTest::mouseDClick(fileListView(*w).viewport(), Qt::LeftButton, {},
+                       QPoint(10, fileListView(*w).viewport()->height() - 3));
     EXPECT_EQ(rows(), QStringList({"/c.pdf", "/d.pdf"}));
 }
 
 TEST_F(FileListHandlers, NothingIsRemovedWithoutSelectionOrWhileBusy) {
-    w->ListView1->clearSelection();
-    w->ListView1_KeyDown(46, {});
-    EXPECT_EQ(w->list->count(), 5);
-    w->ListView1->selectPosition(1);
+    fileListView(*w).clearSelection();
+    pressDeleteOnList(*w);
+    EXPECT_EQ(fileList(*w).count(), 5);
+    fileListView(*w).setSelectedRow(0);
     w->setMousePointer(11);
-    w->ListView1_DblClick();
-    w->ListView1_KeyDown(46, {});
-    w->PushButton6->click();
-    EXPECT_EQ(w->list->count(), 5);
+    doubleClickList(*w);
+    pressDeleteOnList(*w);
+    button(*w, "clearListButton").click();
+    EXPECT_EQ(fileList(*w).count(), 5);
     w->setMousePointer(0);
-    w->PushButton6->click();
-    EXPECT_EQ(w->list->count(), 0);
-    w->PushButton6->click();  // an empty list: nothing shown
+    button(*w, "clearListButton").click();
+    EXPECT_EQ(fileList(*w).count(), 0);
+    button(*w, "clearListButton").click();  // an empty list: nothing shown
     EXPECT_TRUE(f.dialogs.messages.empty());
 }
 

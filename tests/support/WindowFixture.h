@@ -3,11 +3,20 @@
 #include "core/settings/SettingsStore.h"
 #include "gui/AppContext.h"
 #include "gui/MainWindow.h"
+#include "gui/OutputOptions.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QTemporaryDir>
 
 #include <memory>
+
+class ConversionRun;
+class FileListModel;
+class FileListView;
+class ProgressBar;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
 
 // The real main window over a temporary program folder, a temporary settings file,
 // scripted dialogs and a recording desktop. Nothing of the user's own setup is touched.
@@ -42,3 +51,22 @@ public:
     int endProgramCalls = 0;
     std::unique_ptr<MainWindow> window;
 };
+
+// The window's parts, found by their object names as the window gives them. A part that is
+// not there fails the test (std::runtime_error).
+FileListModel& fileList(MainWindow& w);
+FileListView& fileListView(MainWindow& w);
+ProgressBar& progressBar(MainWindow& w);
+// "addFilesButton", "addFolderButton", "startButton", "clearListButton",
+// "loadSamplesButton", "chooseFolderButton".
+QPushButton& button(MainWindow& w, const char* name);
+QLineEdit& outputFolderEdit(MainWindow& w);
+QWidget& outputFolderFrame(MainWindow& w);
+QRadioButton& saveOption(MainWindow& w, SaveOption option);
+OutputOptions& outputOptions(MainWindow& w);
+ConversionRun& conversionRun(MainWindow& w);
+
+// A double-click on the list's empty space below its rows.
+void doubleClickList(MainWindow& w);
+// The Delete key on the list.
+void pressDeleteOnList(MainWindow& w);

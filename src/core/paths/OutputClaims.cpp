@@ -22,7 +22,7 @@ QString numberedVariant(const QString& path, int number) {
 #endif
     const QString folder = path.left(cut + 1);
     const QString name = path.mid(cut + 1);
-    const QString stem = RemoveFileExtension(name);
+    const QString stem = removeFileExtension(name);
     return folder + stem + QStringLiteral(" (%1)").arg(number) + name.mid(stem.size());
 }
 

@@ -19,22 +19,22 @@ QString collapsePairs(const QString& text, QChar sep) {
 
 }  // namespace
 
-QString GetFileNameFromPath(const QString& path, PathStyle style) {
+QString fileNameFromPath(const QString& path, PathStyle style) {
     const qsizetype p = path.lastIndexOf(pathSeparator(style));
     return path.mid(p + 1);
 }
 
-QString GetFolderFromPath(const QString& path, PathStyle style) {
+QString folderFromPath(const QString& path, PathStyle style) {
     const qsizetype p = path.lastIndexOf(pathSeparator(style));
     return p < 0 ? QString() : path.left(p + 1);
 }
 
-QString RemoveFileExtension(const QString& name) {
+QString removeFileExtension(const QString& name) {
     const qsizetype p = name.lastIndexOf(u'.');
     return p >= 1 ? name.left(p) : name;
 }
 
-QString RemoveDoubleBackslashes(const QString& path, PathStyle style) {
+QString collapseDoubledSeparators(const QString& path, PathStyle style) {
     const QChar sep = pathSeparator(style);
     if (style == PathStyle::Posix || path.isEmpty() || path[0] != sep) {
         return collapsePairs(path, sep);
@@ -46,7 +46,7 @@ QString RemoveDoubleBackslashes(const QString& path, PathStyle style) {
     return QString(2, sep) + collapsePairs(path.mid(k), sep);
 }
 
-bool FolderExists(const QString& path) {
+bool folderExists(const QString& path) {
     if (path.isEmpty()) {
         return false;
     }

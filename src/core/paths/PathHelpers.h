@@ -19,14 +19,14 @@ inline QChar pathSeparator(PathStyle style = nativePathStyle()) {
 }
 
 // The text after the last separator.
-QString GetFileNameFromPath(const QString& path, PathStyle style = nativePathStyle());
+QString fileNameFromPath(const QString& path, PathStyle style = nativePathStyle());
 // The text up to and including the last separator; empty when there is none.
-QString GetFolderFromPath(const QString& path, PathStyle style = nativePathStyle());
+QString folderFromPath(const QString& path, PathStyle style = nativePathStyle());
 // The name without its last dot and what follows (a leading dot alone is kept).
-QString RemoveFileExtension(const QString& name);
+QString removeFileExtension(const QString& name);
 // Doubled separators collapsed in one left-to-right pass. In the Windows style a leading
 // run of backslashes becomes exactly two (a network path); in the POSIX style it
 // collapses like any other run.
-QString RemoveDoubleBackslashes(const QString& path, PathStyle style = nativePathStyle());
+QString collapseDoubledSeparators(const QString& path, PathStyle style = nativePathStyle());
 // True when the path names an existing folder; never fails.
-bool FolderExists(const QString& path);
+bool folderExists(const QString& path);

@@ -1,12 +1,12 @@
 #include "core/samples/SampleRecord.h"
 
+#include "core/paths/PathHelpers.h"
 #include "core/report/ErrorReport.h"
+#include "core/samples/Scramble.h"
+#include "core/scan/FileTests.h"
 #include "core/settings/SettingsKeys.h"
 #include "core/settings/SettingsStore.h"
-#include "core/paths/PathHelpers.h"
-#include "core/scan/FileTests.h"
 #include "platform/FileSystem.h"
-#include "core/samples/Scramble.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ bool needsRecording(const SampleRecord& record) {
     }
     // Every recorded file is gone (the program was moved, say): take the folder again, but
     // only when there is something to record.
-    return !ListFolderFiles(SamplesFolder(record.programFolder), QStringLiteral("*.*"), record.fs)
+    return !listFolderFiles(samplesFolder(record.programFolder), QStringLiteral("*.*"), record.fs)
                 .isEmpty();
 }
 
@@ -31,30 +31,29 @@ bool needsRecording(const SampleRecord& record) {
 
 QStringList recordedSamplePaths(const SampleRecord& record) {
     const QString plain =
-        UnscrambleText(record.settings.read(kSnapshotKey, QString()), kSampleKey, record.yield);
+        unscrambleText(record.settings.read(kSnapshotKey, QString()), kSampleKey, record.yield);
     return plain.isEmpty() ? QStringList() : plain.split(u'|');
 }
 
-QString SamplesFolder(const QString& programFolder) {
+QString samplesFolder(const QString& programFolder) {
     return programFolder + pathSeparator() + QStringLiteral("Samples");
 }
 
-void StoreSampleList(const SampleRecord& record) {
-    const QString folder = SamplesFolder(record.programFolder);
-    const QStringList names = ListFolderFiles(folder, QStringLiteral("*.*"), record.fs);
+void storeSampleList(const SampleRecord& record) {
+    const QString folder = samplesFolder(record.programFolder);
+    const QStringList names = listFolderFiles(folder, QStringLiteral("*.*"), record.fs);
     QString plain;
     for (const QString& name : names) {
         plain += folder + pathSeparator() + name + u'|';
     }
     plain.chop(1);
-    record.settings.write(kSnapshotKey, ScrambleText(plain, kSampleKey, record.yield));
+    record.settings.write(kSnapshotKey, scrambleText(plain, kSampleKey, record.yield));
 }
 
-void RecordSamplesAtStartup(const SampleRecord& record, ReportingProcedure& formLoad) {
+void recordSamplesAtStartUp(const SampleRecord& record, ReportingProcedure& startUp) {
     for (int line : {108, 128}) {
-        if (formLoad.test(line, [&] { return needsRecording(record); })) {
-            formLoad.step(line, [&] { StoreSampleList(record); });
+        if (startUp.test(line, [&] { return needsRecording(record); })) {
+            startUp.step(line, [&] { storeSampleList(record); });
         }
     }
 }
-

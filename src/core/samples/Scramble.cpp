@@ -37,7 +37,7 @@ QByteArray mapCodes(const QByteArray& codes, const QByteArray& key,
 
 }  // namespace
 
-QByteArray ScrambleCodes(const QByteArray& codes, const QByteArray& key,
+QByteArray scrambleCodes(const QByteArray& codes, const QByteArray& key,
                          const std::function<void()>& yield) {
     return mapCodes(codes, key, yield, [](int c, int k) {
         const int v = c + k;
@@ -45,7 +45,7 @@ QByteArray ScrambleCodes(const QByteArray& codes, const QByteArray& key,
     });
 }
 
-QByteArray UnscrambleCodes(const QByteArray& codes, const QByteArray& key,
+QByteArray unscrambleCodes(const QByteArray& codes, const QByteArray& key,
                            const std::function<void()>& yield) {
     return mapCodes(codes, key, yield, [](int d, int k) {
         const int v = d - k;
@@ -53,17 +53,17 @@ QByteArray UnscrambleCodes(const QByteArray& codes, const QByteArray& key,
     });
 }
 
-QString ScrambleText(const QString& text, const QString& key, const std::function<void()>& yield) {
-    const QByteArray codes = ScrambleCodes(text.toUtf8(), keyCodes(key), yield);
+QString scrambleText(const QString& text, const QString& key, const std::function<void()>& yield) {
+    const QByteArray codes = scrambleCodes(text.toUtf8(), keyCodes(key), yield);
     return QString::fromLatin1(codes);
 }
 
-QString UnscrambleText(const QString& text, const QString& key,
+QString unscrambleText(const QString& text, const QString& key,
                        const std::function<void()>& yield) {
     QByteArray codes(text.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         codes[i] = static_cast<char>(c > 255 ? u'?' : c);
     }
-    return QString::fromUtf8(UnscrambleCodes(codes, keyCodes(key), yield));
+    return QString::fromUtf8(unscrambleCodes(codes, keyCodes(key), yield));
 }

@@ -1,7 +1,7 @@
 #include "core/scan/FileTests.h"
 
-#include "core/report/ErrorReport.h"
 #include "core/paths/PathHelpers.h"
+#include "core/report/ErrorReport.h"
 
 #include <vector>
 
@@ -123,18 +123,18 @@ private:
 
 }  // namespace
 
-bool NameMatchesPattern(const QString& name, const QString& pattern) {
+bool nameMatchesPattern(const QString& name, const QString& pattern) {
     return NamePattern(pattern).matches(name);
 }
 
-bool IsExistingFile(const QString& path, FileSystem& fs) {
+bool fileExists(const QString& path, FileSystem& fs) {
     if (path.isEmpty() || path.size() >= kPathLimit || path.contains(u'*') || path.contains(u'?')) {
         return false;
     }
     return fs.isExistingFile(path);
 }
 
-QStringList ListFolderFiles(const QString& folder, const QString& pattern, FileSystem& fs) {
+QStringList listFolderFiles(const QString& folder, const QString& pattern, FileSystem& fs) {
     const QChar sep = pathSeparator();
     QString dir = folder;
     if (!dir.endsWith(sep)) {
@@ -162,7 +162,7 @@ QStringList ListFolderFiles(const QString& folder, const QString& pattern, FileS
         }
         path.truncate(dir.size());
         path += name;
-        if (IsExistingFile(path, fs)) {
+        if (fileExists(path, fs)) {
             names.append(name);
         }
     }
@@ -207,7 +207,7 @@ bool isRefused(QChar c) {
 
 }  // namespace
 
-bool HasInvalidChars(const QString& name) {
+bool hasInvalidChars(const QString& name) {
     for (const QChar c : name) {
         if (isRefused(c)) {
             return true;
@@ -216,6 +216,6 @@ bool HasInvalidChars(const QString& name) {
     return false;
 }
 
-int GetAttributeWord(const QString& path, FileSystem& fs) {
+int attributeWord(const QString& path, FileSystem& fs) {
     return fs.attributes(path);
 }

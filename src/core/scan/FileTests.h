@@ -19,24 +19,24 @@ constexpr int kPathLimit = PATH_MAX;
 
 // True when the path names an existing entry that is not a folder and whose attributes can
 // be read. Paths with a wildcard character ("*" or "?") and over-long paths give false.
-bool IsExistingFile(const QString& path, FileSystem& fs = FileSystem::native());
+bool fileExists(const QString& path, FileSystem& fs = FileSystem::native());
 
 // The names (without folder) of the files in `folder` that match `pattern`, hidden ones
-// included and each confirmed by IsExistingFile, in the order the system lists them. The
+// included and each confirmed by fileExists, in the order the system lists them. The
 // folder may end with a separator or not. A missing or unreadable folder gives no names;
 // other listing failures are raised to the caller.
-QStringList ListFolderFiles(const QString& folder, const QString& pattern,
+QStringList listFolderFiles(const QString& folder, const QString& pattern,
                             FileSystem& fs = FileSystem::native());
 
 // True when the folder scan must not descend into a folder of this name: any control
 // character (codes below 32 and 127 to 159). A Windows build also refuses "?" and every
 // character that the system's code page cannot represent.
-bool HasInvalidChars(const QString& name);
+bool hasInvalidChars(const QString& name);
 
 // The attribute word of a path (see FileAttribute), or -1 when it cannot be read.
-int GetAttributeWord(const QString& path, FileSystem& fs = FileSystem::native());
+int attributeWord(const QString& path, FileSystem& fs = FileSystem::native());
 
 // The listing's wildcard rules, as on Windows: "*" and "?" with the system's
 // special handling of dots ("*.*" matches every name, also one without a dot; in "*.pdf"
 // the star stops at the name's last dot), letter case ignored.
-bool NameMatchesPattern(const QString& name, const QString& pattern);
+bool nameMatchesPattern(const QString& name, const QString& pattern);

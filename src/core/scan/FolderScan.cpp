@@ -1,15 +1,14 @@
 #include "core/scan/FolderScan.h"
 
+#include "core/paths/PathHelpers.h"
 #include "core/report/ErrorReport.h"
 #include "core/report/ReportLocations.h"
-#include "core/paths/PathHelpers.h"
 #include "core/scan/FileTests.h"
 #include "platform/FileSystem.h"
 
 #include <unordered_set>
 
 namespace {
-
 
 constexpr int kHiddenSystemFolder =
     FileAttribute::Folder | FileAttribute::Hidden | FileAttribute::System;    // 22
@@ -57,7 +56,7 @@ private:
 
     void firstPassEntry(ReportingProcedure& proc, const QString& folder, QStringList& found,
                         bool& listingHandled);
-    void collectSubFolders(const QString& folder, QStringList& found);
+    void addChildFolders(const QString& folder, QStringList& found);
 
     const ScanContext& context_;
     std::unordered_set<FolderIdentity, FolderIdentityHash> visited_;
@@ -112,7 +111,7 @@ void SubFolderScan::run(QStringList& folders, bool recurse) {
     }
 }
 
-// Lines 108 to 136 for one folder. Before the listing handling is in force the steps are
+// The steps for one folder. Before the listing handling is in force the steps are
 // reported one by one; afterwards a failure leaves this function.
 void SubFolderScan::firstPassEntry(ReportingProcedure& proc, const QString& folder,
                                    QStringList& found, bool& listingHandled) {
@@ -140,15 +139,15 @@ void SubFolderScan::firstPassEntry(ReportingProcedure& proc, const QString& fold
         return;
     }
     listingHandled = true;
-    collectSubFolders(folder, found);
+    addChildFolders(folder, found);
 }
 
-void SubFolderScan::collectSubFolders(const QString& folder, QStringList& found) {
+void SubFolderScan::addChildFolders(const QString& folder, QStringList& found) {
     const QChar sep = pathSeparator();
     const QStringList names = context_.fs.listNames(folder, FileSystem::EntryKind::Folders);
     for (const QString& name : names) {
         yield();
-        if (name.size() >= kPathLimit || HasInvalidChars(name) || name.contains(u'?') ||
+        if (name.size() >= kPathLimit || hasInvalidChars(name) || name.contains(u'?') ||
             name == QStringLiteral(".") || name == QStringLiteral("..")) {
             continue;
         }
@@ -159,7 +158,7 @@ void SubFolderScan::collectSubFolders(const QString& folder, QStringList& found)
     }
 }
 
-// The files of the collected folders, folder by folder (lines 120 to 134). The steps'
+// The files of the collected folders, folder by folder. The steps'
 // closures capture only `this`, small enough for std::function to keep them without an
 // allocation of their own, which counts when a tree holds many thousands of files.
 class FolderFiles {
@@ -178,7 +177,7 @@ private:
     QString folder_;         // the entry without its separator
     QString prefix_;         // the entry with it
     QStringList names_;      // the folder's listed files
-    bool collapse_ = false;  // whether rows need RemoveDoubleBackslashes
+    bool collapse_ = false;  // whether rows need collapseDoubledSeparators
     const QString* name_ = nullptr;
     QString path_;
     QStringList batch_;  // the folder's rows, when they are handed over together
@@ -192,9 +191,9 @@ void FolderFiles::add(const QString& entry) {
     prefix_ = folder_ + sep;
     const FolderVisit visit(fs, prefix_);
     names_.clear();
-    proc_.step(122, [this] { names_ = ListFolderFiles(folder_, pattern_, context_.fs); });
+    proc_.step(122, [this] { names_ = listFolderFiles(folder_, pattern_, context_.fs); });
     // A listed name holds no separator, so a doubled one can only come from the folder
-    // part. RemoveDoubleBackslashes rebuilds the text character by character and returns a
+    // part. collapseDoubledSeparators rebuilds the text character by character and returns a
     // POSIX path without a doubled separator unchanged, so it is skipped then.
     collapse_ = nativePathStyle() != PathStyle::Posix || prefix_.contains(QString(2, sep));
     for (const QString& name : std::as_const(names_)) {
@@ -220,16 +219,16 @@ void FolderFiles::examine(const QString& name) {
     }
     path_.clear();
     proc_.step(128, [this] { path_ = prefix_ + *name_; });
-    // ListFolderFiles confirmed the name a moment ago from the same listing, and the file
+    // listFolderFiles confirmed the name a moment ago from the same listing, and the file
     // system may answer this second test from that listing too.
     const bool wanted = proc_.test(132, [this] {
-        return IsExistingFile(path_, context_.fs) && !context_.fs.isPlainHiddenFile(path_);
+        return fileExists(path_, context_.fs) && !context_.fs.isPlainHiddenFile(path_);
     });
     if (!wanted) {
         return;
     }
     proc_.step(132, [this] {
-        QString row = collapse_ ? RemoveDoubleBackslashes(path_) : std::move(path_);
+        QString row = collapse_ ? collapseDoubledSeparators(path_) : std::move(path_);
         if (context_.addRows) {
             batch_.append(std::move(row));
         } else {
@@ -240,17 +239,17 @@ void FolderFiles::examine(const QString& name) {
 
 }  // namespace
 
-void GetSubDirectories2016(QStringList& folders, bool recurse, const ScanContext& context) {
+void collectSubFolders(QStringList& folders, bool recurse, const ScanContext& context) {
     SubFolderScan scan(context);
     scan.remember(folders);
     scan.run(folders, recurse);
 }
 
-void AddFolderTreeFiles(const QString& folder, const QString& pattern, const ScanContext& context,
+void addFolderTreeFiles(const QString& folder, const QString& pattern, const ScanContext& context,
                         ReportingProcedure& proc) {
     QStringList folders;
     proc.step(114, [&] { folders = QStringList{folder + pathSeparator()}; });
-    proc.step(116, [&] { GetSubDirectories2016(folders, true, context); });
+    proc.step(116, [&] { collectSubFolders(folders, true, context); });
     FolderFiles files(pattern, context, proc);
     for (const QString& entry : std::as_const(folders)) {
         files.add(entry);

@@ -26,11 +26,11 @@ struct ScanContext {
 // word 22 or 1046) are left out unless they are a root; a folder whose sub-folders cannot
 // be listed (failure 70 or 76) is removed from `folders` without a message. Every physical
 // folder is entered once, so links that lead back up the tree do not loop.
-void GetSubDirectories2016(QStringList& folders, bool recurse, const ScanContext& context);
+void collectSubFolders(QStringList& folders, bool recurse, const ScanContext& context);
 
 // Appends to the file list every file of `folder` (without trailing separator, or a root)
 // and of all folders below it whose name matches `pattern`, folder by folder in the order
-// of GetSubDirectories2016. Names beginning with "~" and files that are exactly hidden +
-// archive (34) are left out. Failures are reported by `caller` under lines 114 to 134.
-void AddFolderTreeFiles(const QString& folder, const QString& pattern, const ScanContext& context,
+// of collectSubFolders. Names beginning with "~" and files that are exactly hidden +
+// archive (34) are left out. Failures are reported by `caller`, under its own step numbers.
+void addFolderTreeFiles(const QString& folder, const QString& pattern, const ScanContext& context,
                         ReportingProcedure& caller);

@@ -1,16 +1,16 @@
 #include "gui/filelist/AddFilesCommand.h"
 
-#include "core/report/ErrorReport.h"
 #include "core/paths/PathHelpers.h"
-#include "gui/filelist/FileListModel.h"
+#include "core/report/ErrorReport.h"
 #include "core/report/ReportLocations.h"
 #include "gui/DialogReporter.h"
 #include "gui/Dialogs.h"
+#include "gui/filelist/FileListModel.h"
 
 #include <QStringList>
 
-void PushButton1_Click(Dialogs& dialogs, QWidget* window, const QString& applicationTitle,
-                       FileListModel& list) {
+void addFilesFromDialog(Dialogs& dialogs, QWidget* window, const QString& applicationTitle,
+                        FileListModel& list) {
     DialogReporter reporter(dialogs, window);
     ReportingProcedure proc(reporter, reportLocation(ReportSite::AddFiles));
     proc.setSpecialHandler([&](const RuntimeError& error) {
@@ -24,7 +24,7 @@ void PushButton1_Click(Dialogs& dialogs, QWidget* window, const QString& applica
         return true;
     });
 
-    // The dialog is set up afresh for every showing (lines 104 to 110).
+    // The dialog is set up afresh for every showing.
     const QString title = QStringLiteral("Add File(s) - Hold Ctrl to select multiple files");
     const QString filter = QStringLiteral("PDF (*.pdf)");
     QString fileName;
@@ -44,7 +44,7 @@ void PushButton1_Click(Dialogs& dialogs, QWidget* window, const QString& applica
     for (int i = 1; i < parts.size(); ++i) {
         QString path;
         proc.step(136, [&] { path = parts[0] + sep + parts[i]; });
-        proc.step(138, [&] { path = RemoveDoubleBackslashes(path); });
+        proc.step(138, [&] { path = collapseDoubledSeparators(path); });
         proc.step(140, [&] { list.addRow(path); });
     }
 }

@@ -7,5 +7,5 @@ class FileListModel;
 class QWidget;
 
 // "Add PDF File(s)": the multi-select file dialog, one row per chosen file.
-void PushButton1_Click(Dialogs& dialogs, QWidget* window, const QString& applicationTitle,
-                       FileListModel& list);
+void addFilesFromDialog(Dialogs& dialogs, QWidget* window, const QString& applicationTitle,
+                        FileListModel& list);

@@ -1,9 +1,9 @@
 #include "gui/filelist/AddFolderCommand.h"
 
 #include "core/report/ErrorReport.h"
-#include "core/settings/SettingsStore.h"
 #include "core/report/ReportLocations.h"
 #include "core/settings/SettingsKeys.h"
+#include "core/settings/SettingsStore.h"
 #include "gui/DialogReporter.h"
 #include "gui/Dialogs.h"
 
@@ -21,7 +21,7 @@ constexpr int kDefaultPointer = 0;
 
 }  // namespace
 
-void PushButton4_Click(AddFolderUi& ui) {
+void addFolderFromDialogs(AddFolderUi& ui) {
     DialogReporter reporter(ui.dialogs, ui.parent);
     ReportingProcedure proc(reporter, reportLocation(ReportSite::AddFolder));
     const auto setPointer = [&](int pointer) {
@@ -55,6 +55,6 @@ void PushButton4_Click(AddFolderUi& ui) {
     proc.step(334, [&] { ui.settings.write(kLastFolderKey, ui.rememberedFolder); });
 
     proc.step(112, [&] { setPointer(kBusyPointer); });
-    AddFolderTreeFiles(chosen, QStringLiteral("*.") + answer, ui.scan, proc);
+    addFolderTreeFiles(chosen, QStringLiteral("*.") + answer, ui.scan, proc);
     proc.step(136, [&] { setPointer(kDefaultPointer); });
 }

@@ -23,4 +23,4 @@ struct AddFolderUi {
 
 // The click on "Add All PDF File(s) In Folder": asks for an extension and a folder,
 // remembers both, and adds the matching files of the folder tree under the busy pointer.
-void PushButton4_Click(AddFolderUi& ui);
+void addFolderFromDialogs(AddFolderUi& ui);

@@ -4,21 +4,21 @@
 
 FileListModel::FileListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void FileListModel::checkPosition(int position) const {
-    if (position < 1 || position > count()) {
+void FileListModel::checkRow(int row) const {
+    if (row < 0 || row >= count()) {
         raiseError(ErrorNumber::SubscriptOutOfRange);
     }
 }
 
-const QString& FileListModel::text(int position) const {
-    checkPosition(position);
-    return rows_[position - 1];
+const QString& FileListModel::text(int row) const {
+    checkRow(row);
+    return rows_[row];
 }
 
-void FileListModel::setText(int position, const QString& text) {
-    checkPosition(position);
-    rows_[position - 1] = text;
-    const QModelIndex changed = index(position - 1, 0);
+void FileListModel::setText(int row, const QString& text) {
+    checkRow(row);
+    rows_[row] = text;
+    const QModelIndex changed = index(row, 0);
     emit dataChanged(changed, changed, {Qt::DisplayRole});
 }
 
@@ -39,10 +39,10 @@ void FileListModel::addRows(const QStringList& texts) {
     endInsertRows();
 }
 
-void FileListModel::removeAt(int position) {
-    checkPosition(position);
-    beginRemoveRows(QModelIndex(), position - 1, position - 1);
-    rows_.removeAt(position - 1);
+void FileListModel::removeAt(int row) {
+    checkRow(row);
+    beginRemoveRows(QModelIndex(), row, row);
+    rows_.removeAt(row);
     endRemoveRows();
 }
 

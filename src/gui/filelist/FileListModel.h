@@ -4,7 +4,8 @@
 #include <QStringList>
 #include <QVector>
 
-// The rows of the file list: one text (a source path) per row, positions from 1.
+// The rows of the file list: one text (a source path) per row, rows counted from 0 as in
+// Qt's models.
 // Rows are plain texts in a vector, so hundreds of thousands of rows stay cheap.
 class FileListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -12,15 +13,15 @@ public:
     explicit FileListModel(QObject* parent = nullptr);
 
     int count() const { return static_cast<int>(rows_.size()); }
-    // Text of the row at 1-based `position`; failure 9 when there is no such row.
-    const QString& text(int position) const;
-    void setText(int position, const QString& text);
+    // Text of the row; failure 9 when there is no such row.
+    const QString& text(int row) const;
+    void setText(int row, const QString& text);
     // Appends one row; nothing is tested or changed.
     void addRow(const QString& text);
     // Appends the texts as rows in their order, with one insertion notice for all of them;
     // the same rows as addRow for each text in turn. Nothing happens for an empty list.
     void addRows(const QStringList& texts);
-    void removeAt(int position);
+    void removeAt(int row);
     void clear();
     // True when any row's text equals `text` exactly.
     bool contains(const QString& text) const;
@@ -35,7 +36,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    void checkPosition(int position) const;
+    void checkRow(int row) const;
 
     QVector<QString> rows_;
     QStringList headers_;

@@ -1,7 +1,5 @@
 #include "gui/filelist/FileListView.h"
 
-#include "gui/WindowUnits.h"
-
 #include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -57,19 +55,19 @@ void FileListView::mouseReleaseEvent(QMouseEvent* event) {
     emit mouseUp();
 }
 
-int FileListView::selectedPosition() const {
+int FileListView::selectedRow() const {
     if (!selectionModel()) {
-        return 0;
+        return -1;
     }
     const QModelIndexList rows = selectionModel()->selectedRows();
-    return rows.isEmpty() ? 0 : rows.front().row() + 1;
+    return rows.isEmpty() ? -1 : rows.front().row();
 }
 
-void FileListView::selectPosition(int position) {
-    if (!model() || position < 1 || position > model()->rowCount()) {
+void FileListView::setSelectedRow(int row) {
+    if (!model() || row < 0 || row >= model()->rowCount()) {
         return;
     }
-    const QModelIndex index = model()->index(position - 1, 0);
+    const QModelIndex index = model()->index(row, 0);
     selectionModel()->setCurrentIndex(
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
@@ -82,7 +80,7 @@ void FileListView::mouseDoubleClickEvent(QMouseEvent* event) {
 void FileListView::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Delete) {
         event->accept();
-        emit keyDown(kDeleteKeyCode, event->modifiers());
+        emit deletePressed();
         return;
     }
     QTableView::keyPressEvent(event);

@@ -12,18 +12,20 @@ class FileListView : public QTableView {
 public:
     explicit FileListView(QWidget* parent = nullptr);
 
-    // 1-based position of the selected row, 0 when none.
-    int selectedPosition() const;
+    // The selected row (from 0), -1 when none.
+    int selectedRow() const;
+    // Selects the row and makes it current; nothing for a row that does not exist.
+    void setSelectedRow(int row);
     QHeaderView* header() const { return horizontalHeader(); }
     int rowHeight() const { return verticalHeader()->defaultSectionSize(); }
-    void selectPosition(int position);
 
     // True when the drag carries at least one local file or folder.
     static bool offersLocalFiles(const QMimeData* data);
 
 Q_SIGNALS:
     void doubleClickedAnywhere();
-    void keyDown(int keyCode, Qt::KeyboardModifiers modifiers);
+    // The Delete key, with any modifiers.
+    void deletePressed();
     void mouseDown();
     void itemClicked();
     void mouseMoved(const QPoint& position);

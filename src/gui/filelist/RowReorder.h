@@ -18,18 +18,19 @@ public:
     RowReorder(FileListView& view, FileListModel& list, QString dragIconPath,
                std::function<void()> resetWindowPointer);
 
-    void ListView1_ItemClick();
-    void ListView1_MouseDown();
-    void ListView1_MouseMove(const QPoint& position);
-    void ListView1_MouseUp();
-
-    // The row that holds the dragged text (invalid when none or removed meanwhile).
-    QPersistentModelIndex DraggedItem;
-    QPersistentModelIndex HoverItem;
-    bool ButtonIsDown = false;
+    // A click on a row: that row's text is the one a drag carries.
+    void pickUpClickedRow();
+    void pressButton();
+    // While the button is held, exchanges the dragged text with the row under `position`.
+    void movePointer(const QPoint& position);
+    void releaseButton();
 
 private:
     void scrollNearEdge(const QPoint& position, int hoverRow);
+
+    // The row that holds the dragged text (invalid when none or removed meanwhile).
+    QPersistentModelIndex draggedRow_;
+    bool buttonDown_ = false;
 
     FileListView& view_;
     FileListModel& list_;

@@ -25,7 +25,7 @@ void addRecordedSamples(const SampleLoadUi& ui, FileListModel& list) {
         ui.dialogs.messageBox(ui.parent, kOpenFolderQuestion, ui.applicationTitle,
                               MessageButtons::YesNo, MessageIcon::None, true);
     if (answer == MessageResult::Yes) {
-        ui.desktop.openFolder(SamplesFolder(ui.record.programFolder));
+        ui.desktop.openFolder(samplesFolder(ui.record.programFolder));
     }
 }
 

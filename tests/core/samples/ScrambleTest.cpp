@@ -1,5 +1,5 @@
-#include "core/settings/SettingsStore.h"
 #include "core/samples/Scramble.h"
+#include "core/settings/SettingsStore.h"
 #include "support/QtPrinters.h"
 
 #include <QTemporaryDir>
@@ -30,8 +30,8 @@ TEST(Scramble, WorkedValues) {
         {"", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ScrambleText(c.plain, kSampleKey), c.scrambled) << c.plain.toStdString();
-        EXPECT_EQ(UnscrambleText(c.scrambled, kSampleKey), c.plain) << c.plain.toStdString();
+        EXPECT_EQ(scrambleText(c.plain, kSampleKey), c.scrambled) << c.plain.toStdString();
+        EXPECT_EQ(unscrambleText(c.scrambled, kSampleKey), c.plain) << c.plain.toStdString();
     }
 }
 
@@ -42,11 +42,11 @@ TEST(Scramble, WrapsAt255AndNeverGivesCodeZero) {
         int scrambled;
     } cases[] = {{146, 255}, {147, 1}, {255, 109}, {0, 109}, {1, 110}};
     for (const auto& c : cases) {
-        EXPECT_EQ(static_cast<unsigned char>(ScrambleCodes(QByteArray(1, char(c.plain)), m)[0]),
+        EXPECT_EQ(static_cast<unsigned char>(scrambleCodes(QByteArray(1, char(c.plain)), m)[0]),
                   c.scrambled)
             << c.plain;
     }
-    EXPECT_EQ(static_cast<unsigned char>(UnscrambleCodes(QByteArray(1, char(109)), m)[0]), 255);
+    EXPECT_EQ(static_cast<unsigned char>(unscrambleCodes(QByteArray(1, char(109)), m)[0]), 255);
 
     // Every code at every key position, code 0 included.
     const QByteArray key = kSampleKey.toUtf8();
@@ -54,7 +54,7 @@ TEST(Scramble, WrapsAt255AndNeverGivesCodeZero) {
     for (int code = 0; code <= 255; ++code) {
         all += QByteArray(key.size(), char(code));
     }
-    const QByteArray scrambled = ScrambleCodes(all, key);
+    const QByteArray scrambled = scrambleCodes(all, key);
     ASSERT_EQ(scrambled.size(), all.size());
     EXPECT_FALSE(scrambled.contains('\0'));
 }
@@ -65,7 +65,7 @@ TEST(Scramble, EveryCodeFrom1To255ComesBack) {
     for (int code = 1; code <= 255; ++code) {
         all += QByteArray(key.size(), char(code));  // the code meets every key letter
     }
-    EXPECT_EQ(UnscrambleCodes(ScrambleCodes(all, key), key), all);
+    EXPECT_EQ(unscrambleCodes(scrambleCodes(all, key), key), all);
 
     QString latin;
     for (int code = 1; code <= 255; ++code) {
@@ -76,11 +76,11 @@ TEST(Scramble, EveryCodeFrom1To255ComesBack) {
         QString::fromUtf8("/opt/Ткачук/Samples/отчёт|/opt/日本/文書.pdf|Ελληνικά 😀"),
     };
     for (const QString& text : texts) {
-        const QString scrambled = ScrambleText(text, kSampleKey);
+        const QString scrambled = scrambleText(text, kSampleKey);
         for (const QChar c : scrambled) {
             ASSERT_TRUE(c.unicode() >= 1 && c.unicode() <= 255);
         }
-        EXPECT_EQ(UnscrambleText(scrambled, kSampleKey), text);
+        EXPECT_EQ(unscrambleText(scrambled, kSampleKey), text);
     }
 }
 
@@ -90,10 +90,10 @@ TEST(Scramble, LongTextsHaveNoLengthLimit) {
         text += QChar(u'!' + i % 90);
     }
     int yields = 0;
-    const QString scrambled = ScrambleText(text, kSampleKey, [&] { ++yields; });
+    const QString scrambled = scrambleText(text, kSampleKey, [&] { ++yields; });
     EXPECT_EQ(scrambled.size(), 40000);
     EXPECT_EQ(yields, 40000);
-    EXPECT_EQ(UnscrambleText(scrambled, kSampleKey), text);
+    EXPECT_EQ(unscrambleText(scrambled, kSampleKey), text);
 }
 
 TEST(Scramble, EveryScrambledCodeSurvivesTheSettingsStore) {
@@ -105,7 +105,7 @@ TEST(Scramble, EveryScrambledCodeSurvivesTheSettingsStore) {
     }
     const QString values[] = {
         all,
-        ScrambleText("C:\\Program Files\\Samples\\a=b;c.pdf|\"quoted\" \\\\x|#hash, @at",
+        scrambleText("C:\\Program Files\\Samples\\a=b;c.pdf|\"quoted\" \\\\x|#hash, @at",
                      kSampleKey),
         "@Variant(x)",
         "a, b",

@@ -28,7 +28,7 @@ struct PatternCase {
     bool matches;
 };
 
-TEST(NameMatchesPattern, FollowsTheListingsWildcardRules) {
+TEST(nameMatchesPattern, FollowsTheListingsWildcardRules) {
     const PatternCase cases[] = {
         // "*.*" and "*" take every name, with or without a dot.
         {"README", "*.*", true},
@@ -65,13 +65,13 @@ TEST(NameMatchesPattern, FollowsTheListingsWildcardRules) {
         {"", "*.pdf", false},
     };
     for (const PatternCase& c : cases) {
-        EXPECT_EQ(NameMatchesPattern(QString::fromUtf8(c.name), QString::fromUtf8(c.pattern)),
+        EXPECT_EQ(nameMatchesPattern(QString::fromUtf8(c.name), QString::fromUtf8(c.pattern)),
                   c.matches)
             << c.name << " against " << c.pattern;
     }
 }
 
-TEST(IsExistingFile, TellsFilesFromEverythingElse) {
+TEST(fileExists, TellsFilesFromEverythingElse) {
     FileTree tree;
     tree.file("plain.pdf");
     tree.file(".hidden.pdf");
@@ -100,11 +100,11 @@ TEST(IsExistingFile, TellsFilesFromEverythingElse) {
         {QString(), false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(IsExistingFile(c.path), c.exists) << c.path.toStdString();
+        EXPECT_EQ(fileExists(c.path), c.exists) << c.path.toStdString();
     }
 }
 
-TEST(IsExistingFile, AnswersTheSameDuringAFolderVisit) {
+TEST(fileExists, AnswersTheSameDuringAFolderVisit) {
     FileTree tree;
     tree.file("dir/a.pdf");
     tree.file("dir/sub/b.pdf");
@@ -117,16 +117,16 @@ TEST(IsExistingFile, AnswersTheSameDuringAFolderVisit) {
     };
     QList<bool> outside;
     for (const QString& path : paths) {
-        outside << IsExistingFile(path);
+        outside << fileExists(path);
     }
 
     NativeFileSystem fs;
     const FolderVisit visit(fs, tree.path("dir/"));
     for (qsizetype i = 0; i < paths.size(); ++i) {
-        EXPECT_EQ(IsExistingFile(paths[i], fs), outside[i]) << paths[i].toStdString();
+        EXPECT_EQ(fileExists(paths[i], fs), outside[i]) << paths[i].toStdString();
     }
     tree.remove("dir/a.pdf");
-    EXPECT_FALSE(IsExistingFile(tree.path("dir/a.pdf"), fs)) << "answers are never kept";
+    EXPECT_FALSE(fileExists(tree.path("dir/a.pdf"), fs)) << "answers are never kept";
 }
 
 #ifndef Q_OS_WIN
@@ -275,19 +275,19 @@ TEST(FolderVisit, FolderThatCannotBeReadStillAnswersForItsEntries) {
     QFile::setPermissions(tree.path("dir"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-TEST(ListFolderFiles, NamesThatAreNoValidTextAreLeftOut) {
+TEST(listFolderFiles, NamesThatAreNoValidTextAreLeftOut) {
     FileTree tree;
     tree.file("good.pdf");
     const UndecodableFile undecodable(tree.path());
     ASSERT_TRUE(undecodable.made());
-    EXPECT_EQ(ListFolderFiles(tree.path(), "*.pdf"), QStringList({"good.pdf"}));
+    EXPECT_EQ(listFolderFiles(tree.path(), "*.pdf"), QStringList({"good.pdf"}));
     NativeFileSystem fs;
     const FolderVisit visit(fs, tree.path() + u'/');
-    EXPECT_EQ(ListFolderFiles(tree.path(), "*.pdf", fs), QStringList({"good.pdf"}));
+    EXPECT_EQ(listFolderFiles(tree.path(), "*.pdf", fs), QStringList({"good.pdf"}));
 }
 #endif
 
-TEST(GetAttributeWord, DerivesTheWordFromTypeNameAndLinks) {
+TEST(attributeWord, DerivesTheWordFromTypeNameAndLinks) {
     FileTree tree;
     tree.file("plain.pdf");
     tree.file(".hidden.pdf");
@@ -307,14 +307,14 @@ TEST(GetAttributeWord, DerivesTheWordFromTypeNameAndLinks) {
         {"to-file", 1056}, {"to-folder", 1040}, {".to-file", 1058},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(GetAttributeWord(tree.path(c.relative)) & ~FileAttribute::ReadOnly, c.word)
+        EXPECT_EQ(attributeWord(tree.path(c.relative)) & ~FileAttribute::ReadOnly, c.word)
             << c.relative;
     }
-    EXPECT_EQ(GetAttributeWord(tree.path("folder/")) & ~FileAttribute::ReadOnly, 16);
-    EXPECT_EQ(GetAttributeWord(tree.path("missing")), -1);
+    EXPECT_EQ(attributeWord(tree.path("folder/")) & ~FileAttribute::ReadOnly, 16);
+    EXPECT_EQ(attributeWord(tree.path("missing")), -1);
 }
 
-TEST(ListFolderFiles, ListsMatchingFilesOnly) {
+TEST(listFolderFiles, ListsMatchingFilesOnly) {
     FileTree tree;
     tree.file("a.pdf");
     tree.file("SCAN.PDF");
@@ -326,14 +326,14 @@ TEST(ListFolderFiles, ListsMatchingFilesOnly) {
     tree.link("dangling.pdf", "gone.pdf");
 
     const QStringList all = {".hidden", "README", "SCAN.PDF", "a.pdf", "notes.txt"};
-    EXPECT_EQ(sorted(ListFolderFiles(tree.path(), "*.*")), all);
-    EXPECT_EQ(sorted(ListFolderFiles(tree.path() + "/", "*.*")), all);
-    EXPECT_EQ(sorted(ListFolderFiles(tree.path(), "*.pdf")), QStringList({"SCAN.PDF", "a.pdf"}));
-    EXPECT_EQ(ListFolderFiles(tree.path(), "*.txt"), QStringList({"notes.txt"}));
-    EXPECT_TRUE(ListFolderFiles(tree.path(), "*.doc").isEmpty());
+    EXPECT_EQ(sorted(listFolderFiles(tree.path(), "*.*")), all);
+    EXPECT_EQ(sorted(listFolderFiles(tree.path() + "/", "*.*")), all);
+    EXPECT_EQ(sorted(listFolderFiles(tree.path(), "*.pdf")), QStringList({"SCAN.PDF", "a.pdf"}));
+    EXPECT_EQ(listFolderFiles(tree.path(), "*.txt"), QStringList({"notes.txt"}));
+    EXPECT_TRUE(listFolderFiles(tree.path(), "*.doc").isEmpty());
 }
 
-TEST(ListFolderFiles, UnreadableOrMissingFolderGivesNoNamesButOtherFailuresPassOn) {
+TEST(listFolderFiles, UnreadableOrMissingFolderGivesNoNamesButOtherFailuresPassOn) {
     FileTree tree;
     tree.file("locked/a.pdf");
     tree.file("broken/a.pdf");
@@ -341,17 +341,17 @@ TEST(ListFolderFiles, UnreadableOrMissingFolderGivesNoNamesButOtherFailuresPassO
     fs.listingFailures[tree.path("locked")] = ErrorNumber::PermissionDenied;
     fs.listingFailures[tree.path("broken")] = 57;
 
-    EXPECT_TRUE(ListFolderFiles(tree.path("missing"), "*.*", fs).isEmpty());
-    EXPECT_TRUE(ListFolderFiles(tree.path("locked"), "*.*", fs).isEmpty());
+    EXPECT_TRUE(listFolderFiles(tree.path("missing"), "*.*", fs).isEmpty());
+    EXPECT_TRUE(listFolderFiles(tree.path("locked"), "*.*", fs).isEmpty());
     try {
-        ListFolderFiles(tree.path("broken"), "*.*", fs);
+        listFolderFiles(tree.path("broken"), "*.*", fs);
         ADD_FAILURE() << "a device failure must reach the caller";
     } catch (const RuntimeError& error) {
         EXPECT_EQ(error.number, 57);
     }
 }
 
-TEST(HasInvalidChars, RefusesControlCharacters) {
+TEST(hasInvalidChars, RefusesControlCharacters) {
     const struct {
         QString name;
         bool refused;
@@ -375,7 +375,7 @@ TEST(HasInvalidChars, RefusesControlCharacters) {
 #endif
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(HasInvalidChars(c.name), c.refused) << c.name.toStdString();
+        EXPECT_EQ(hasInvalidChars(c.name), c.refused) << c.name.toStdString();
     }
 }
 

@@ -40,13 +40,13 @@ protected:
 
     QStringList scan(const QString& folder, const QString& pattern = QStringLiteral("*.*")) {
         ReportingProcedure caller(reporter, kCaller);
-        AddFolderTreeFiles(folder, pattern, context, caller);
+        addFolderTreeFiles(folder, pattern, context, caller);
         return rows;
     }
 
     QStringList collection(const QString& folder) {
         QStringList folders{folder + u'/'};
-        GetSubDirectories2016(folders, true, context);
+        collectSubFolders(folders, true, context);
         return folders;
     }
 
@@ -117,7 +117,7 @@ TEST_P(FolderScanTest, HiddenSystemFoldersAreNeitherListedNorEntered) {
                                           [&](const QStringList& more) { added << more; })
                                     : nullptr};
         ReportingProcedure caller(reporter, kCaller);
-        AddFolderTreeFiles(local.path(), "*.*", own, caller);
+        addFolderTreeFiles(local.path(), "*.*", own, caller);
         EXPECT_EQ(added, local.paths({"keep.pdf"}));
     }
     EXPECT_TRUE(reporter.entries.empty());
@@ -283,7 +283,7 @@ TEST_P(FolderScanTest, RowsAcceptedBeforeTheCallerStopsStayInTheList) {
     ReportingProcedure caller(reporter, kCaller);
     caller.setSpecialHandler([](const RuntimeError&) { return true; });
 
-    AddFolderTreeFiles(tree.path(), "*.*", own, caller);
+    addFolderTreeFiles(tree.path(), "*.*", own, caller);
 
     EXPECT_TRUE(caller.stopped());
     EXPECT_EQ(added, tree.paths({"r.pdf", "A/a.pdf"}));

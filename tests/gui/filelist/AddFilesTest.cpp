@@ -1,7 +1,7 @@
 #include "core/report/ErrorReport.h"
+#include "gui/Dialogs.h"
 #include "gui/filelist/AddFilesCommand.h"
 #include "gui/filelist/FileListModel.h"
-#include "gui/Dialogs.h"
 #include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ QStringList addWithAnswer(ScriptedDialogs& dialogs, const QString& answer) {
     FileListModel list;
     list.addRow("/already.pdf");
     dialogs.fileAnswers.push_back([answer] { return answer; });
-    PushButton1_Click(dialogs, nullptr, "Tessarine", list);
+    addFilesFromDialog(dialogs, nullptr, "Tessarine", list);
     return QStringList(list.texts().begin() + 1, list.texts().end());
 }
 
@@ -44,7 +44,7 @@ TEST(AddFiles, TooManyFilesShowsItsOwnMessageAndAddsNothing) {
     ScriptedDialogs dialogs;
     FileListModel list;
     dialogs.fileAnswers.push_back([]() -> QString { raiseError(20476); });
-    PushButton1_Click(dialogs, nullptr, "Tessarine", list);
+    addFilesFromDialog(dialogs, nullptr, "Tessarine", list);
     EXPECT_EQ(list.count(), 0);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text,
@@ -58,7 +58,7 @@ TEST(AddFiles, OtherDialogFailuresGetTheReportAndTheHandlerGoesOn) {
     ScriptedDialogs dialogs;
     FileListModel list;
     dialogs.fileAnswers.push_back([]() -> QString { raiseError(5); });
-    PushButton1_Click(dialogs, nullptr, "Tessarine", list);
+    addFilesFromDialog(dialogs, nullptr, "Tessarine", list);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.messages[0].text.contains("PushButton1_Click at line 112\r\r"));
     EXPECT_EQ(list.count(), 0);  // the empty result then ends it at line 114

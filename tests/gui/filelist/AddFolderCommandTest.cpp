@@ -47,7 +47,7 @@ protected:
     void click(const QString& answer, const QString& folder) {
         dialogs.inputAnswers.push_back(answer);
         dialogs.folderAnswers.push_back(folder);
-        PushButton4_Click(ui);
+        addFolderFromDialogs(ui);
     }
 };
 

@@ -19,11 +19,11 @@ TEST(AddFolderWindow, ScansUnderTheHourglassAndRemembersTheChoices) {
     f.dialogs.inputAnswers = {"pdf"};
     f.dialogs.folderAnswers = {tree.path()};
     QList<int> pointers;
-    QObject::connect(w.list, &QAbstractItemModel::rowsInserted,
+    QObject::connect(&fileList(w), &QAbstractItemModel::rowsInserted,
                      [&] { pointers << w.mousePointer(); });
-    w.PushButton4->click();
+    button(w, "addFolderButton").click();
 
-    EXPECT_EQ(QStringList(w.list->texts().begin(), w.list->texts().end()),
+    EXPECT_EQ(QStringList(fileList(w).texts().begin(), fileList(w).texts().end()),
               QStringList({tree.path("SCAN.PDF"), tree.path("sub/b.pdf")}));
     EXPECT_EQ(pointers, QList<int>({11, 11}));
     EXPECT_EQ(w.mousePointer(), 0);
@@ -38,11 +38,11 @@ TEST(AddFolderWindow, ScansUnderTheHourglassAndRemembersTheChoices) {
 
     // The next click starts where the last one ended.
     f.dialogs.inputAnswers = {"*"};
-    w.PushButton4->click();
+    button(w, "addFolderButton").click();
     EXPECT_EQ(f.dialogs.inputs[1].preset, "pdf");
     EXPECT_EQ(f.dialogs.browses[1].startFolder, tree.path());
     EXPECT_EQ(f.stored("Extension"), "*");
-    EXPECT_EQ(w.list->count(), 2);  // the folder dialog was cancelled
+    EXPECT_EQ(fileList(w).count(), 2);  // the folder dialog was cancelled
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
+#include <QPushButton>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ protected:
 
     // Sends a whole drag over the list: enter, move and, when accepted, the drop.
     bool drag(QMimeData* data) {
-        QWidget* target = w->ListView1->viewport();
+        QWidget* target = fileListView(*w).viewport();
         const QPoint at(10, 10);
         QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(target, &enter);
@@ -42,7 +43,7 @@ protected:
         return drag(&data);
     }
     QStringList rows() const {
-        return QStringList(w->list->texts().begin(), w->list->texts().end());
+        return QStringList(fileList(*w).texts().begin(), fileList(*w).texts().end());
     }
 
     WindowFixture f;
@@ -95,7 +96,7 @@ TEST_F(DropTest, DragsWithoutLocalFilesAreRefused) {
     QMimeData web;
     web.setUrls({QUrl("https://example.org/a.pdf")});
     EXPECT_FALSE(drag(&web));
-    EXPECT_EQ(w->list->count(), 0);
+    EXPECT_EQ(fileList(*w).count(), 0);
 }
 
 TEST_F(DropTest, NonLocalAndVanishedEntriesAreSkipped) {
@@ -110,21 +111,21 @@ TEST_F(DropTest, ClearingTheListDuringAFolderDropWorks) {
     for (int i = 0; i < 30; ++i) {
         tree.file(QString("big/d%1/f.pdf").arg(i));
     }
-    w->list->addRow("/earlier.pdf");
+    fileList(*w).addRow("/earlier.pdf");
     // A drop shows no hourglass, and the scan lets window events run: a click on
     // "Clear List" that arrives meanwhile empties the list, and the scan goes on.
     bool cleared = false;
     QMetaObject::invokeMethod(
         w,
         [&] {
-            w->PushButton6_Click();
+            button(*w, "clearListButton").click();
             cleared = true;
         },
         Qt::QueuedConnection);
     EXPECT_TRUE(dropPaths({tree.path("big")}));
     EXPECT_TRUE(cleared);
-    EXPECT_EQ(w->list->count(), 30);
-    EXPECT_FALSE(w->list->contains("/earlier.pdf"));
+    EXPECT_EQ(fileList(*w).count(), 30);
+    EXPECT_FALSE(fileList(*w).contains("/earlier.pdf"));
 }
 
 }  // namespace

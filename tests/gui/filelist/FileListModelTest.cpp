@@ -1,3 +1,4 @@
+#include "core/report/ErrorReport.h"
 #include "gui/filelist/FileListModel.h"
 #include "support/QtPrinters.h"
 
@@ -57,6 +58,36 @@ TEST(FileListModel, AddFileRowsAppendsInOrderWithOneNotice) {
             EXPECT_EQ(inserted[0][2].toInt(), c.before.size() + c.added.size() - 1);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Rows count from 0, as in every Qt model; a row outside the list is failure 9.
+TEST(FileListModel, RowsCountFromZeroAndOutsideIsFailureNine) {
+    FileListModel model;
+    model.addColumn("PDF File(s)");
+    model.addRows({"/a.pdf", "/b.pdf", "/c.pdf"});
+    EXPECT_EQ(model.text(0), "/a.pdf");
+    EXPECT_EQ(model.text(2), "/c.pdf");
+    model.setText(1, "/B.pdf");
+    EXPECT_EQ(model.data(model.index(1, 0), Qt::DisplayRole).toString(), "/B.pdf");
+    model.removeAt(0);
+    EXPECT_EQ(texts(model), QStringList({"/B.pdf", "/c.pdf"}));
+
+    for (int row : {-1, 2, 100}) {
+        SCOPED_TRACE(row);
+        try {
+            model.text(row);
+            ADD_FAILURE() << "no failure";
+        } catch (const RuntimeError& error) {
+            EXPECT_EQ(error.number, ErrorNumber::SubscriptOutOfRange);
+        }
+        EXPECT_THROW(model.setText(row, "x"), RuntimeError);
+        EXPECT_THROW(model.removeAt(row), RuntimeError);
+    }
+    EXPECT_EQ(texts(model), QStringList({"/B.pdf", "/c.pdf"}));
 }
 
 }  // namespace

@@ -17,95 +17,97 @@ protected:
         w->resize(w->size());
         w->show();
         for (const char* t : {"/a.pdf", "/b.pdf", "/c.pdf", "/d.pdf", "/e.pdf"}) {
-            w->list->addRow(t);
+            fileList(*w).addRow(t);
         }
     }
-    QPoint rowPoint(int position) const {
-        return w->ListView1->visualRect(w->list->index(position - 1, 0)).center();
+    QPoint rowPoint(int row) const {
+        return fileListView(*w).visualRect(fileList(*w).index(row, 0)).center();
     }
     void send(QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons) {
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, QPointF(at), w->ListView1->viewport()->mapToGlobal(QPointF(at)),
+        QMouseEvent event(type, QPointF(at), fileListView(*w).viewport()->mapToGlobal(QPointF(at)),
                           button, buttons, Qt::NoModifier);
-        QCoreApplication::sendEvent(w->ListView1->viewport(), &event);
+        QCoreApplication::sendEvent(fileListView(*w).viewport(), &event);
     }
     void press(int row) { send(QEvent::MouseButtonPress, rowPoint(row), Qt::LeftButton); }
     void moveTo(int row) { send(QEvent::MouseMove, rowPoint(row), Qt::LeftButton); }
     void release(int row) { send(QEvent::MouseButtonRelease, rowPoint(row), Qt::NoButton); }
     QStringList rows() const {
-        return QStringList(w->list->texts().begin(), w->list->texts().end());
+        return QStringList(fileList(*w).texts().begin(), fileList(*w).texts().end());
     }
     WindowFixture f;
     MainWindow* w = nullptr;
 };
 
 TEST_F(RowReorderTest, SteadyDragUpCarriesTheTextAlong) {
-    press(3);
-    moveTo(3);
+    press(2);
     moveTo(2);
     moveTo(1);
-    release(1);
+    moveTo(0);
+    release(0);
     EXPECT_EQ(rows(), QStringList({"/c.pdf", "/a.pdf", "/b.pdf", "/d.pdf", "/e.pdf"}));
-    EXPECT_EQ(w->ListView1->selectedPosition(), 1);
-    EXPECT_FALSE(w->reorder->ButtonIsDown);
+    EXPECT_EQ(fileListView(*w).selectedRow(), 0);
+    // The button is up: a stray move that says otherwise exchanges nothing.
+    moveTo(3);
+    EXPECT_EQ(rows(), QStringList({"/c.pdf", "/a.pdf", "/b.pdf", "/d.pdf", "/e.pdf"}));
 }
 
 TEST_F(RowReorderTest, AJumpExchangesTwoRowsDirectly) {
-    press(1);
-    moveTo(4);
-    release(4);
+    press(0);
+    moveTo(3);
+    release(3);
     EXPECT_EQ(rows(), QStringList({"/d.pdf", "/b.pdf", "/c.pdf", "/a.pdf", "/e.pdf"}));
 }
 
 TEST_F(RowReorderTest, EqualTextsStayButCaseDifferentOnesAreExchanged) {
-    w->list->setText(2, "/a.pdf");
-    w->list->setText(3, "/A.pdf");
-    press(1);
-    moveTo(2);
+    fileList(*w).setText(1, "/a.pdf");
+    fileList(*w).setText(2, "/A.pdf");
+    press(0);
+    moveTo(1);
     EXPECT_EQ(rows().mid(0, 3), QStringList({"/a.pdf", "/a.pdf", "/A.pdf"}));
-    moveTo(3);  // the dragged row is still row 1
+    moveTo(2);  // the dragged row is still the first
     EXPECT_EQ(rows().mid(0, 3), QStringList({"/A.pdf", "/a.pdf", "/a.pdf"}));
 }
 
 TEST_F(RowReorderTest, MovesWithoutTheButtonOnlyResetTheWindowPointer) {
     w->setMousePointer(99);
-    send(QEvent::MouseMove, rowPoint(1), Qt::NoButton);
-    send(QEvent::MouseMove, rowPoint(3), Qt::NoButton);
+    send(QEvent::MouseMove, rowPoint(0), Qt::NoButton);
+    send(QEvent::MouseMove, rowPoint(2), Qt::NoButton);
     EXPECT_EQ(rows(), QStringList({"/a.pdf", "/b.pdf", "/c.pdf", "/d.pdf", "/e.pdf"}));
     EXPECT_EQ(w->mousePointer(), 0);
 }
 
 TEST_F(RowReorderTest, DraggingWorksUnderTheHourglassWhichStays) {
     w->setMousePointer(11);
-    press(2);
-    moveTo(1);
-    release(1);
+    press(1);
+    moveTo(0);
+    release(0);
     EXPECT_EQ(rows().mid(0, 2), QStringList({"/b.pdf", "/a.pdf"}));
     EXPECT_EQ(w->mousePointer(), 11);
 }
 
 TEST_F(RowReorderTest, ARemovedDraggedRowDoesNothing) {
-    press(5);
-    w->list->removeAt(5);
-    moveTo(1);
-    release(1);
+    press(4);
+    fileList(*w).removeAt(4);
+    moveTo(0);
+    release(0);
     EXPECT_EQ(rows(), QStringList({"/a.pdf", "/b.pdf", "/c.pdf", "/d.pdf"}));
-    w->list->clear();
+    fileList(*w).clear();
     send(QEvent::MouseMove, QPoint(5, 5), Qt::LeftButton);  // nothing to hit, no crash
 }
 
 TEST_F(RowReorderTest, AnExchangeNearAnEdgeBringsTheNextRowIntoView) {
     for (int i = 0; i < 40; ++i) {
-        w->list->addRow(QString("/more%1.pdf").arg(i));
+        fileList(*w).addRow(QString("/more%1.pdf").arg(i));
     }
     QCoreApplication::processEvents();
-    QWidget* viewport = w->ListView1->viewport();
-    auto fullyVisible = [&](int position) {
-        const QRect r = w->ListView1->visualRect(w->list->index(position - 1, 0));
+    QWidget* viewport = fileListView(*w).viewport();
+    auto fullyVisible = [&](int row) {
+        const QRect r = fileListView(*w).visualRect(fileList(*w).index(row, 0));
         return viewport->rect().contains(r);
     };
     const QPoint bottom(5, viewport->height() - 2);
-    const int under = w->ListView1->indexAt(bottom).row() + 1;
+    const int under = fileListView(*w).indexAt(bottom).row();
     ASSERT_FALSE(fullyVisible(under + 1));
     press(under - 1);
     send(QEvent::MouseMove, bottom, Qt::LeftButton);
@@ -113,10 +115,10 @@ TEST_F(RowReorderTest, AnExchangeNearAnEdgeBringsTheNextRowIntoView) {
     release(under);
 
     // And upwards at the top edge.
-    w->ListView1->scrollToBottom();
+    fileListView(*w).scrollToBottom();
     QCoreApplication::processEvents();
     const QPoint top(5, 2);
-    const int first = w->ListView1->indexAt(top).row() + 1;
+    const int first = fileListView(*w).indexAt(top).row();
     ASSERT_FALSE(fullyVisible(first - 1));
     press(first + 1);
     send(QEvent::MouseMove, top, Qt::LeftButton);

@@ -37,13 +37,13 @@ protected:
 
     void startUp() {
         DialogReporter reporter(dialogs, nullptr);
-        ReportingProcedure formLoad(reporter,
-                                    QStringLiteral("in Velquist2021/08/31.Form1.Form_Load "));
-        RecordSamplesAtStartup(ui.record, formLoad);
+        ReportingProcedure startUpProcedure(
+            reporter, QStringLiteral("in Velquist2021/08/31.Form1.Form_Load "));
+        recordSamplesAtStartUp(ui.record, startUpProcedure);
     }
 
     QString plainRecord() const {
-        return UnscrambleText(settings.read("Snapshot", "absent"), kSampleKey);
+        return unscrambleText(settings.read("Snapshot", "absent"), kSampleKey);
     }
 
     QStringList rows() const { return QStringList(list.texts().begin(), list.texts().end()); }
@@ -92,7 +92,7 @@ TEST_F(SampleFilesTest, ARecordNamingExistingFilesIsKept) {
 
 TEST_F(SampleFilesTest, StaleRecordIsTakenAgainOnlyWhenThereAreSamples) {
     const QString stale =
-        ScrambleText("/moved/away/Samples/one.pdf|/moved/away/Samples/two.pdf", kSampleKey);
+        scrambleText("/moved/away/Samples/one.pdf|/moved/away/Samples/two.pdf", kSampleKey);
     settings.write("Snapshot", stale);
 
     startUp();  // nothing in Samples yet: the old record stays
@@ -143,7 +143,7 @@ TEST_F(SampleFilesTest, MissingAndEmptyRecordedPathsAreSkipped) {
     const QString kept = program.file("Samples/kept.pdf");
     program.file("Samples/gone.pdf");
     settings.write("Snapshot",
-                   ScrambleText(program.path("Samples/gone.pdf") + "||" + kept + "|", kSampleKey));
+                   scrambleText(program.path("Samples/gone.pdf") + "||" + kept + "|", kSampleKey));
     program.remove("Samples/gone.pdf");
 
     press();

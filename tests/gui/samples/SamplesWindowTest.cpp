@@ -1,5 +1,5 @@
-#include "gui/filelist/FileListModel.h"
 #include "core/samples/Scramble.h"
+#include "gui/filelist/FileListModel.h"
 #include "support/WindowFixture.h"
 
 #include <QDir>
@@ -16,14 +16,15 @@ TEST(SamplesWindow, FirstStartRecordsTheSamplesAndTheButtonLoadsThem) {
     const QString b = WindowFixture::writeFile(f.programFolder(), "Samples/b.pdf");
     MainWindow& w = f.start();
     const QStringList recorded =
-        UnscrambleText(f.stored("Snapshot"), kSampleKey).split(QChar(u'|'));
+        unscrambleText(f.stored("Snapshot"), kSampleKey).split(QChar(u'|'));
     EXPECT_EQ(QSet<QString>(recorded.begin(), recorded.end()),
               QSet<QString>({QDir::toNativeSeparators(a), QDir::toNativeSeparators(b)}));
 
     f.dialogs.messageAnswers = {MessageResult::Yes, MessageResult::No};
-    w.PushButton7->click();
-    w.PushButton7->click();  // everything is listed already: nothing more, same question
-    EXPECT_EQ(w.list->count(), 2);
+    button(w, "loadSamplesButton").click();
+    button(w, "loadSamplesButton")
+        .click();  // everything is listed already: nothing more, same question
+    EXPECT_EQ(fileList(w).count(), 2);
     ASSERT_EQ(f.dialogs.messages.size(), 2u);
     for (const auto& m : f.dialogs.messages) {
         EXPECT_EQ(m.text,

@@ -26,8 +26,8 @@ protected:
         out = f.workDir.path() + "/out";
         QDir().mkpath(sources);
         QDir().mkpath(out);
-        w->outputOptions->setOptionValue(w->Option1, true);
-        w->Text1->setText(out + "/");
+        outputOptions(*w).setOption(SaveOption::ToFolder, true);
+        outputFolderEdit(*w).setText(out + "/");
     }
 
     // Each run's arguments go to "<source name>.args", one per line.
@@ -52,12 +52,12 @@ protected:
     void addSource(const QString& name) {
         const QString path = sources + "/" + name;
         fake::writeFile(path, fake::minimalPdf());
-        w->list->addRow(path);
+        fileList(*w).addRow(path);
     }
 
     void runToEnd() {
-        QSignalSpy finished(w->conversionRun, &ConversionRun::finished);
-        w->PushButton2->click();
+        QSignalSpy finished(&conversionRun(*w), &ConversionRun::finished);
+        button(*w, "startButton").click();
         ASSERT_TRUE(finished.count() == 1 || finished.wait(20000));
         ASSERT_EQ(f.dialogs.messageTexts().last(), "Done.");
     }
@@ -85,7 +85,7 @@ TEST_F(ConversionRunThreadsTest, EachFileGetsEveryProcessorAndTheShownCommandSay
         EXPECT_EQ(fake::readAll(out + "/" + QFileInfo(name).completeBaseName() + ".djvu"),
                   fake::kDjvuBytes);
     }
-    EXPECT_EQ(w->conversionRun->lastCommandLine(),
+    EXPECT_EQ(conversionRun(*w).lastCommandLine(),
               "\"" + QDir::toNativeSeparators(converterFolder() + "/pdf2djvu") + "\" -j " +
                   threads + " -o \"" + out + "/b.djvu\" \"" + sources + "/b.pdf\"");
     EXPECT_EQ(helpRequests(), 1) << "asked once for the run, not once per file";
@@ -106,7 +106,7 @@ TEST_F(ConversionRunThreadsTest, ConverterWithoutTheOptionRunsAsBefore) {
         EXPECT_EQ(args[0], "-o") << name;
         EXPECT_EQ(args[3], sources + "/" + name);
     }
-    EXPECT_EQ(w->conversionRun->lastCommandLine(),
+    EXPECT_EQ(conversionRun(*w).lastCommandLine(),
               "\"" + QDir::toNativeSeparators(converterFolder() + "/pdf2djvu") + "\" -o \"" + out +
                   "/b.djvu\" \"" + sources + "/b.pdf\"");
     EXPECT_EQ(helpRequests(), 1);

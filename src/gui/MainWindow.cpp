@@ -57,7 +57,7 @@ QCursor loadCursorFile(const QString& path) {
     QPixmap image;
     const bool isCursor = data.size() >= 22 && data[2] == 2 && data[3] == 0;
     if (!image.loadFromData(data, isCursor ? "CUR" : nullptr) || image.isNull()) {
-        throw RuntimeError(ErrorNumber::InvalidPicture, QStringLiteral("Invalid picture"));
+        raiseError(ErrorNumber::InvalidPicture);
     }
     int hotX = -1;
     int hotY = -1;

@@ -97,6 +97,7 @@ TEST(StartUp, HandCursorAndSkinFromTheProgramFolder) {
     WindowFixture::writeFile(f.programFolder(), "x/o.cjs", "QPushButton { color: red; }");
     MainWindow& w = f.start();
     ASSERT_EQ(f.dialogs.messages.size(), 1u);
+    EXPECT_TRUE(f.dialogs.messages[0].text.startsWith("Invalid picture\r\n"));
     EXPECT_TRUE(f.dialogs.messages[0].text.contains("at line 104\r\r"));
     EXPECT_TRUE(w.styleSheet().contains("color: red"));
     w.setMousePointer(99);  // no valid image: the arrow

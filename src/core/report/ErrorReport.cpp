@@ -1,6 +1,5 @@
 #include "core/report/ErrorReport.h"
 
-
 RuntimeError::RuntimeError(int errorNumber, QString text)
     : number(errorNumber), description(std::move(text)) {}
 
@@ -34,6 +33,8 @@ QString errorDescription(int number) {
             return QStringLiteral("Path/File access error");
         case ErrorNumber::PathNotFound:
             return QStringLiteral("Path not found");
+        case ErrorNumber::InvalidPicture:
+            return QStringLiteral("Invalid picture");
         case ErrorNumber::FileNameBufferTooSmall:
             return QStringLiteral(
                 "The FileName buffer is too small to store the selected file name(s)");

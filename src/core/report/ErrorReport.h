@@ -5,7 +5,6 @@
 #include <exception>
 #include <functional>
 
-
 // A run-time failure: a number and the description that the user sees.
 struct RuntimeError : std::exception {
     int number = 0;
@@ -16,7 +15,7 @@ struct RuntimeError : std::exception {
 };
 
 // The failure numbers the program raises or shows. Users quote them in support mail, so
-// they never change.
+// they never change. Code names them here; no number appears bare elsewhere.
 namespace ErrorNumber {
 constexpr int InvalidCall = 5;
 constexpr int Overflow = 6;
@@ -62,8 +61,11 @@ public:
 // of what users see in error reports (and quote to support): a number, once given to a
 // step, never changes, also when steps are added or removed around it.
 //
-// Failures are raised as RuntimeError only inside a step; code below a procedure that has
-// no step to run in returns typed results instead.
+// The one error channel: a RuntimeError is raised only by code that runs inside a step of
+// a procedure (directly or through the functions it calls, whose comments say that they
+// raise), and every step catches it. Nothing raises out of a slot, an event handler or a
+// model accessor; code that runs outside any procedure returns typed results instead
+// (ConversionResult, ConverterProcess::startError(), bool answers of the file system).
 //
 //     ReportingProcedure proc(reporter, reportLocation(ReportSite::StartUp));
 //     proc.step(100, [&] { applySkin(); });

@@ -1,25 +1,19 @@
 #include "gui/filelist/FileListModel.h"
 
-#include "core/report/ErrorReport.h"
-
 FileListModel::FileListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void FileListModel::checkRow(int row) const {
-    if (row < 0 || row >= count()) {
-        raiseError(ErrorNumber::SubscriptOutOfRange);
+QString FileListModel::text(int row) const {
+    return hasRow(row) ? rows_[row] : QString();
+}
+
+bool FileListModel::setText(int row, const QString& text) {
+    if (!hasRow(row)) {
+        return false;
     }
-}
-
-const QString& FileListModel::text(int row) const {
-    checkRow(row);
-    return rows_[row];
-}
-
-void FileListModel::setText(int row, const QString& text) {
-    checkRow(row);
     rows_[row] = text;
     const QModelIndex changed = index(row, 0);
     emit dataChanged(changed, changed, {Qt::DisplayRole});
+    return true;
 }
 
 void FileListModel::addRow(const QString& text) {
@@ -39,11 +33,14 @@ void FileListModel::addRows(const QStringList& texts) {
     endInsertRows();
 }
 
-void FileListModel::removeAt(int row) {
-    checkRow(row);
+bool FileListModel::removeAt(int row) {
+    if (!hasRow(row)) {
+        return false;
+    }
     beginRemoveRows(QModelIndex(), row, row);
     rows_.removeAt(row);
     endRemoveRows();
+    return true;
 }
 
 void FileListModel::clear() {

@@ -13,15 +13,17 @@ public:
     explicit FileListModel(QObject* parent = nullptr);
 
     int count() const { return static_cast<int>(rows_.size()); }
-    // Text of the row; failure 9 when there is no such row.
-    const QString& text(int row) const;
-    void setText(int row, const QString& text);
+    // Text of the row; the empty text for a row outside the list. Never raises: the model
+    // is also used from slots and event handlers, outside any reporting procedure.
+    QString text(int row) const;
+    // Both do nothing and answer false for a row outside the list.
+    bool setText(int row, const QString& text);
     // Appends one row; nothing is tested or changed.
     void addRow(const QString& text);
     // Appends the texts as rows in their order, with one insertion notice for all of them;
     // the same rows as addRow for each text in turn. Nothing happens for an empty list.
     void addRows(const QStringList& texts);
-    void removeAt(int row);
+    bool removeAt(int row);
     void clear();
     // True when any row's text equals `text` exactly.
     bool contains(const QString& text) const;
@@ -36,7 +38,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    void checkRow(int row) const;
+    bool hasRow(int row) const { return row >= 0 && row < count(); }
 
     QVector<QString> rows_;
     QStringList headers_;

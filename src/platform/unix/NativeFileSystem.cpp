@@ -74,9 +74,9 @@ bool statPath(const QString& path, struct stat* st) {
         case ELOOP:
             raiseError(ErrorNumber::PathNotFound);
         case EIO:
-            raiseError(57);
+            raiseError(ErrorNumber::DeviceIoError);
         default:
-            raiseError(75);
+            raiseError(ErrorNumber::PathFileAccessError);
     }
 }
 

@@ -52,7 +52,7 @@ QStringList NativeFileSystem::listNames(const QString& folder, EntryKind kind) {
             case ERROR_INVALID_NAME:
                 raiseError(ErrorNumber::PathNotFound);
             default:
-                raiseError(75);
+                raiseError(ErrorNumber::PathFileAccessError);
         }
     }
     const bool wantFolders = kind == EntryKind::Folders;

@@ -24,6 +24,7 @@ TEST(ErrorReport, UsualDescriptions) {
         {53, "File not found"},
         {70, "Permission denied"},
         {76, "Path not found"},
+        {481, "Invalid picture"},
         {4242, "Application-defined or object-defined error"}};
     for (const auto& [number, text] : cases) {
         EXPECT_EQ(errorDescription(number), text) << number;

@@ -339,7 +339,7 @@ TEST(listFolderFiles, UnreadableOrMissingFolderGivesNoNamesButOtherFailuresPassO
     tree.file("broken/a.pdf");
     FakeFileSystem fs;
     fs.listingFailures[tree.path("locked")] = ErrorNumber::PermissionDenied;
-    fs.listingFailures[tree.path("broken")] = 57;
+    fs.listingFailures[tree.path("broken")] = ErrorNumber::DeviceIoError;
 
     EXPECT_TRUE(listFolderFiles(tree.path("missing"), "*.*", fs).isEmpty());
     EXPECT_TRUE(listFolderFiles(tree.path("locked"), "*.*", fs).isEmpty());

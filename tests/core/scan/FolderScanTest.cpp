@@ -166,7 +166,7 @@ TEST_P(FolderScanTest, OtherListingFailureIsReportedOnlyWhenTheFilesAreListed) {
     tree.file("a/a.pdf");
     tree.file("b/b.pdf");
     tree.file("c/c.pdf");
-    fs.listingFailures[tree.path("b")] = 57;
+    fs.listingFailures[tree.path("b")] = ErrorNumber::DeviceIoError;
 
     EXPECT_EQ(scan(tree.path()), tree.paths({"a/a.pdf", "c/c.pdf"}));
     EXPECT_EQ(reporter.reportTexts(), QStringList({report("Device I/O error", kCaller, 122)}));
@@ -259,7 +259,7 @@ public:
 
     bool isPlainHiddenFile(const QString& path) override {
         if (clean(path) == failing) {
-            raiseError(57);
+            raiseError(ErrorNumber::DeviceIoError);
         }
         return FakeFileSystem::isPlainHiddenFile(path);
     }

@@ -43,7 +43,8 @@ TEST(AddFiles, DialogResultsBecomeRows) {
 TEST(AddFiles, TooManyFilesShowsItsOwnMessageAndAddsNothing) {
     ScriptedDialogs dialogs;
     FileListModel list;
-    dialogs.fileAnswers.push_back([]() -> QString { raiseError(20476); });
+    dialogs.fileAnswers.push_back(
+        []() -> QString { raiseError(ErrorNumber::FileNameBufferTooSmall); });
     addFilesFromDialog(dialogs, nullptr, "Tessarine", list);
     EXPECT_EQ(list.count(), 0);
     ASSERT_EQ(dialogs.messages.size(), 1u);
@@ -57,7 +58,7 @@ TEST(AddFiles, TooManyFilesShowsItsOwnMessageAndAddsNothing) {
 TEST(AddFiles, OtherDialogFailuresGetTheReportAndTheHandlerGoesOn) {
     ScriptedDialogs dialogs;
     FileListModel list;
-    dialogs.fileAnswers.push_back([]() -> QString { raiseError(5); });
+    dialogs.fileAnswers.push_back([]() -> QString { raiseError(ErrorNumber::InvalidCall); });
     addFilesFromDialog(dialogs, nullptr, "Tessarine", list);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.messages[0].text.contains("PushButton1_Click at line 112\r\r"));

@@ -105,7 +105,7 @@ TEST_F(AddFolderCommandTest, CancelInEitherPromptEndsTheClick) {
 }
 
 TEST_F(AddFolderCommandTest, FailedScanIsReportedAndThePointerComesBack) {
-    fs.listingFailures[tree.path("docs/sub")] = 57;
+    fs.listingFailures[tree.path("docs/sub")] = ErrorNumber::DeviceIoError;
 
     click("pdf", tree.path("docs"));
 

@@ -1,4 +1,3 @@
-#include "core/report/ErrorReport.h"
 #include "gui/filelist/FileListModel.h"
 #include "support/QtPrinters.h"
 
@@ -64,30 +63,30 @@ TEST(FileListModel, AddFileRowsAppendsInOrderWithOneNotice) {
 
 namespace {
 
-// Rows count from 0, as in every Qt model; a row outside the list is failure 9.
-TEST(FileListModel, RowsCountFromZeroAndOutsideIsFailureNine) {
+// Rows count from 0, as in every Qt model. A row outside the list is answered harmlessly:
+// the model is used from slots and event handlers, where nothing may raise.
+TEST(FileListModel, RowsCountFromZeroAndRowsOutsideChangeNothing) {
     FileListModel model;
     model.addColumn("PDF File(s)");
     model.addRows({"/a.pdf", "/b.pdf", "/c.pdf"});
     EXPECT_EQ(model.text(0), "/a.pdf");
     EXPECT_EQ(model.text(2), "/c.pdf");
-    model.setText(1, "/B.pdf");
+    EXPECT_TRUE(model.setText(1, "/B.pdf"));
     EXPECT_EQ(model.data(model.index(1, 0), Qt::DisplayRole).toString(), "/B.pdf");
-    model.removeAt(0);
+    EXPECT_TRUE(model.removeAt(0));
     EXPECT_EQ(texts(model), QStringList({"/B.pdf", "/c.pdf"}));
 
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
     for (int row : {-1, 2, 100}) {
         SCOPED_TRACE(row);
-        try {
-            model.text(row);
-            ADD_FAILURE() << "no failure";
-        } catch (const RuntimeError& error) {
-            EXPECT_EQ(error.number, ErrorNumber::SubscriptOutOfRange);
-        }
-        EXPECT_THROW(model.setText(row, "x"), RuntimeError);
-        EXPECT_THROW(model.removeAt(row), RuntimeError);
+        EXPECT_EQ(model.text(row), QString());
+        EXPECT_FALSE(model.setText(row, "x"));
+        EXPECT_FALSE(model.removeAt(row));
     }
     EXPECT_EQ(texts(model), QStringList({"/B.pdf", "/c.pdf"}));
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(removed.count(), 0);
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 
 #include "cli/ConsoleRun.h"
 #include "core/AppInfo.h"
+#include "core/ProgramFolder.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QThread>
 
@@ -223,9 +223,8 @@ int runCommandLine(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     setApplicationIdentity();
 
-    const ParsedCommandLine parsed =
-        parseCommandLine(QCoreApplication::arguments(), QThread::idealThreadCount(),
-                         QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+    const ParsedCommandLine parsed = parseCommandLine(
+        QCoreApplication::arguments(), QThread::idealThreadCount(), runningProgramFolder());
     const QByteArray program =
         QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLocal8Bit();
     switch (parsed.action) {

@@ -1,10 +1,10 @@
 #include "gui/AppContext.h"
 
-#include "core/settings/SettingsStore.h"
+#include "core/ProgramFolder.h"
 #include "core/convert/ConverterProcess.h"
+#include "core/settings/SettingsStore.h"
 #include "gui/QtDialogs.h"
 
-#include <QCoreApplication>
 #include <QDir>
 
 #include <cstdlib>
@@ -18,7 +18,7 @@ AppContext productionContext() {
     static QtDialogs dialogs;
     static QtDesktopServices desktop;
     AppContext context;
-    context.programFolder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+    context.programFolder = runningProgramFolder();
     context.settings = &settings;
     context.dialogs = &dialogs;
     context.desktop = &desktop;

@@ -29,5 +29,6 @@ struct AppContext {
     QString programFile(const QString& relative) const;
 };
 
-// The production values: the executable's folder, the user's store, Qt's dialogs.
+// The production values: the program folder found from the executable (core/ProgramFolder),
+// the user's store, Qt's dialogs.
 AppContext productionContext();

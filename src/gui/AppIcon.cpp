@@ -49,10 +49,8 @@ QList<int> applicationIconSizes() {
     return {256, 128, 48, 32};
 }
 
-QImage drawApplicationIconImage(int size) {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
+void paintApplicationIcon(QPainter& p, int size) {
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 256.0, size / 256.0);
     const bool small = size < 64;
@@ -99,6 +97,14 @@ QImage drawApplicationIconImage(int size) {
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
     p.drawPath(monogram());
+    p.restore();
+}
+
+QImage drawApplicationIconImage(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    paintApplicationIcon(p, size);
     p.end();
     return image;
 }

@@ -1,7 +1,11 @@
 // Draws the files the program expects beside its executable: the hand pointer HAND-M.CUR,
 // the row-dragging pointer drag.ico, the program icon tessarine.ico and the sample
-// documents in Samples/. Usage: assetgen <output folder>
+// documents in Samples/; or, with --icon-theme, the program's icon as an icon theme
+// folder for the desktop's menus.
+// Usage: assetgen <output folder>
+//        assetgen --icon-theme <theme folder> <icon name>
 
+#include "assetgen/IconTheme.h"
 #include "gui/AppIcon.h"
 #include "pdfgen/PdfWriter.h"
 
@@ -309,12 +313,15 @@ bool generate(const QString& folder, QString* error) {
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 2) {
-        std::fprintf(stderr, "usage: assetgen <output folder>\n");
+    const bool iconTheme = args.size() == 4 && args[1] == QStringLiteral("--icon-theme");
+    if (args.size() != 2 && !iconTheme) {
+        std::fprintf(stderr,
+                     "usage: assetgen <output folder>\n"
+                     "       assetgen --icon-theme <theme folder> <icon name>\n");
         return 2;
     }
     QString error;
-    if (!generate(args[1], &error)) {
+    if (iconTheme ? !writeIconTheme(args[2], args[3], &error) : !generate(args[1], &error)) {
         std::fprintf(stderr, "assetgen: %s\n", qPrintable(error));
         return 1;
     }

@@ -1,0 +1,172 @@
+#include "manpage/ManPage.h"
+
+#include <QRegularExpression>
+
+namespace manpage {
+
+namespace {
+
+struct Entry {
+    QString names;  // "-h, --help" or "--jobs <n>"
+    QString text;
+};
+
+// The list of an "Options:" or "Arguments:" block: an entry starts on a line indented by
+// two spaces, its text follows after a gap of two or more spaces; further lines indented
+// deeper continue the text of the entry above.
+QList<Entry> entries(const QStringList& lines) {
+    static const QRegularExpression start(QStringLiteral(R"(^  (\S.*?)(?:\s{2,}(.*))?$)"));
+    QList<Entry> result;
+    for (const QString& line : lines) {
+        if (line.startsWith(QStringLiteral("   ")) && !result.isEmpty()) {
+            result.last().text += u' ' + line.trimmed();
+            continue;
+        }
+        const QRegularExpressionMatch match = start.match(line);
+        if (match.hasMatch()) {
+            result.append({match.captured(1).trimmed(), match.captured(2).trimmed()});
+        }
+    }
+    return result;
+}
+
+// An option's name, every dash a minus sign ("--help-all" is typed as it is shown).
+QString optionName(QString name) {
+    return name.replace(u'-', QStringLiteral("\\-"));
+}
+
+// "-h, --help" → bold names; "--jobs <n>" → bold name, italic value.
+QString entryHead(const QString& names) {
+    QStringList parts;
+    for (const QString& name : names.split(QStringLiteral(", "))) {
+        const int space = name.indexOf(u' ');
+        if (space < 0) {
+            parts << QStringLiteral("\\fB%1\\fR").arg(optionName(name));
+        } else {
+            parts << QStringLiteral("\\fB%1\\fR \\fI%2\\fR")
+                         .arg(optionName(name.left(space)), escape(name.mid(space + 1)));
+        }
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+// "Convert PDF documents" → "convert PDF documents", as NAME lines are written.
+QString lowerFirst(QString text) {
+    if (text.size() > 1 && text[1].isLower()) {
+        text[0] = text[0].toLower();
+    }
+    return text;
+}
+
+QString quoted(const QString& text) {
+    return u'"' + text + u'"';
+}
+
+}  // namespace
+
+QString escape(const QString& text) {
+    QString result;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const QChar before = i == 0 ? QChar(u' ') : text[i - 1];
+        if (c == u'\\') {
+            result += QStringLiteral("\\e");
+        } else if (c == u'-' && (before.isSpace() || before == u'-' || before == u'"' ||
+                                 before == u'(' || before == u'[' || before == u'\'')) {
+            result += QStringLiteral("\\-");
+        } else {
+            result += c;
+        }
+    }
+    if (result.startsWith(u'.') || result.startsWith(u'\'')) {
+        result.prepend(QStringLiteral("\\&"));
+    }
+    return result;
+}
+
+QString format(const Source& source) {
+    const QStringList lines = source.helpText.split(u'\n');
+    QString usage;
+    QStringList paragraphs;
+    QString exitStatus;
+    QStringList optionLines;
+    QStringList argumentLines;
+    QStringList* block = nullptr;
+    QString paragraph;
+    auto endParagraph = [&] {
+        if (paragraph.startsWith(QStringLiteral("Exit status:"))) {
+            exitStatus = paragraph.mid(12).trimmed();
+        } else if (!paragraph.isEmpty()) {
+            paragraphs << paragraph;
+        }
+        paragraph.clear();
+    };
+    for (const QString& line : lines) {
+        if (line.startsWith(QStringLiteral("Usage: "))) {
+            // "Usage: path/to/program [options] PATH..." without the program's path.
+            const int space = line.indexOf(u' ', 7);
+            usage = space < 0 ? QString() : line.mid(space + 1).trimmed();
+        } else if (line == QStringLiteral("Options:")) {
+            endParagraph();
+            block = &optionLines;
+        } else if (line == QStringLiteral("Arguments:")) {
+            block = &argumentLines;
+        } else if (block) {
+            *block << line;
+        } else if (line.trimmed().isEmpty()) {
+            endParagraph();
+        } else {
+            paragraph += (paragraph.isEmpty() ? QString() : QStringLiteral(" ")) + line.trimmed();
+        }
+    }
+    endParagraph();
+
+    QStringList out;
+    out << QStringLiteral(".TH %1 1 \"\" %2 \"User Commands\"")
+               .arg(escape(source.name.toUpper()),
+                    quoted(escape(QStringLiteral("Tessarine Studio ") + source.version)));
+    out << QStringLiteral(".SH NAME")
+        << QStringLiteral("%1 \\- %2").arg(escape(source.name), escape(lowerFirst(source.summary)));
+    out << QStringLiteral(".SH SYNOPSIS") << QStringLiteral(".B %1").arg(escape(source.name));
+    if (!usage.isEmpty()) {
+        out << escape(usage);
+    }
+    out << QStringLiteral(".SH DESCRIPTION");
+    for (int i = 0; i < paragraphs.size(); ++i) {
+        if (i > 0) {
+            out << QStringLiteral(".PP");
+        }
+        out << escape(paragraphs[i]);
+    }
+    const QList<Entry> options = entries(optionLines);
+    if (!options.isEmpty()) {
+        out << QStringLiteral(".SH OPTIONS");
+        for (const Entry& entry : options) {
+            out << QStringLiteral(".TP") << entryHead(entry.names) << escape(entry.text);
+        }
+    }
+    const QList<Entry> arguments = entries(argumentLines);
+    if (!arguments.isEmpty()) {
+        out << QStringLiteral(".SH ARGUMENTS");
+        for (const Entry& entry : arguments) {
+            out << QStringLiteral(".TP") << QStringLiteral("\\fI%1\\fR").arg(escape(entry.names))
+                << escape(entry.text);
+        }
+    }
+    if (!exitStatus.isEmpty()) {
+        out << QStringLiteral(".SH \"EXIT STATUS\"") << escape(exitStatus);
+    }
+    if (!source.seeAlso.isEmpty()) {
+        QStringList pages;
+        for (const QString& page : source.seeAlso) {
+            const int paren = page.indexOf(u'(');
+            pages << (paren < 0 ? QStringLiteral("\\fB%1\\fR").arg(escape(page))
+                                : QStringLiteral("\\fB%1\\fR%2")
+                                      .arg(escape(page.left(paren)), page.mid(paren)));
+        }
+        out << QStringLiteral(".SH \"SEE ALSO\"") << pages.join(QStringLiteral(", "));
+    }
+    return out.join(u'\n') + u'\n';
+}
+
+}  // namespace manpage

@@ -84,11 +84,21 @@ set(CPACK_PACKAGE_VENDOR Orvandel)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Orvandel <support@tessarine-studio.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${TESSARINE_SUMMARY}")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Tessarine Studio turns PDF documents into DjVu documents, many at a time. Fill its \
-list with files, whole folder trees, files dropped on it or opened from the file manager, \
-choose where the results go, and start: each file is converted by pdf2djvu. It also \
-converts from the command line (tessarine-studio --convert), several files at once.")
+# The extended description (the synopsis is CPACK_PACKAGE_DESCRIPTION_SUMMARY), in lines
+# of at most 80 characters.
+string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
+  "Tessarine Studio turns PDF documents into DjVu documents, many at a time."
+  "DjVu keeps scanned pages small and quick to open, which suits books,"
+  "manuals, magazines and archives of paper documents."
+  "."
+  "Fill the list with files chosen in a dialog, with whole folder trees, by"
+  "dropping files and folders on it, or by opening them with it from the file"
+  "manager; choose whether the results go into one folder or beside their"
+  "sources, and start: each file is converted in turn by pdf2djvu. Sample"
+  "documents come with it for a first try."
+  "."
+  "It also converts from the command line (tessarine-studio --convert),"
+  "several files at once, without any window system.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

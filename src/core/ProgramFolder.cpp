@@ -1,13 +1,17 @@
 #include "core/ProgramFolder.h"
 
+#include "core/convert/ConverterLocator.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
 
-// What the program reads from its folder; any one of them marks the folder as its own.
-const char* const kProgramFiles[] = {"Samples", "HAND-M.CUR", "drag.ico", "pdf2djvu", "x/o.cjs"};
+// What the program reads from its folder; any one of them marks the folder as its own. The
+// shipped converter counts only inside its sub-folder: a system's pdf2djvu may well lie
+// beside an installed executable (/usr/bin).
+const char* const kProgramFiles[] = {"Samples", "HAND-M.CUR", "drag.ico", "x/o.cjs"};
 
 const char kInstalledFolder[] = "../share/tessarine-studio";
 
@@ -17,7 +21,7 @@ bool holdsProgramFiles(const QDir& folder) {
             return true;
         }
     }
-    return false;
+    return QFileInfo(bundledConverterPath(folder.path())).isFile();
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <QString>
 
 // The folder that holds the program's own files (Samples, the pointer images, a shipped
-// pdf2djvu/, the optional skin x/o.cjs) for an executable in `executableFolder`:
+// pdf2djvu/pdf2djvu, the optional skin x/o.cjs) for an executable in `executableFolder`:
 // - the executable's folder itself when any of those files is there (a build tree, an
 //   unpacked folder);
 // - otherwise "../share/tessarine-studio" seen from it when that folder exists (an

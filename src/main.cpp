@@ -5,6 +5,7 @@
 #include "gui/AppIcon.h"
 #include "gui/Dialogs.h"
 #include "gui/MainWindow.h"
+#include "gui/WindowStart.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -48,6 +49,10 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     setApplicationIdentity();
+    const WindowCommandLine command = parseWindowCommandLine(QCoreApplication::arguments());
+    if (!command.error.isEmpty()) {
+        return usageError(command.error);
+    }
     QApplication::setWindowIcon(drawApplicationIcon());
 
     AppContext context = productionContext();
@@ -57,10 +62,9 @@ int main(int argc, char** argv) {
                                     MessageIcon::Warning);
     });
     QuitAfterFirstPaint quitter;
-    if (hasOption(arguments, QStringLiteral("--quit-after-show"))) {
+    if (command.quitAfterShow) {
         window.installEventFilter(&quitter);
     }
-    window.runStartUp();
-    window.showCentred();
+    startWindow(window, command.paths);
     return app.exec();
 }

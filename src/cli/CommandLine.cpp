@@ -31,13 +31,15 @@ const QString kQuitAfterShow = QStringLiteral("quit-after-show");
 
 const char kDescription[] =
     "Converts PDF documents to DjVu with pdf2djvu.\n"
-    "Without --convert the program opens its window.\n"
+    "Without --convert the program opens its window and puts the given files and folders\n"
+    "into its list, as dropping them on the list does.\n"
     "\n"
-    "Each PATH is a file, converted as it is named, or a folder, which is scanned with all\n"
-    "its sub-folders for files with the extension (as \"Add All PDF File(s) In Folder\"\n"
-    "does). Results are named after their sources with the extension .djvu; two sources\n"
-    "with the same name give \"name.djvu\" and \"name (2).djvu\", in the order of the\n"
-    "PATHs, and in a folder its own files before those of its sub-folders, by name.\n"
+    "With --convert, each PATH is a file, converted as it is named, or a folder, which is\n"
+    "scanned with all its sub-folders for files with the extension (as \"Add All PDF\n"
+    "File(s) In Folder\" does). Results are named after their sources with the extension\n"
+    ".djvu; two sources with the same name give \"name.djvu\" and \"name (2).djvu\", in\n"
+    "the order of the PATHs, and in a folder its own files before those of its\n"
+    "sub-folders, by name.\n"
     "\n"
     "A batch too large for one machine is split with --shard: the same command with\n"
     "--shard 1/N, 2/N ... N/N on N machines (sharing the storage) converts every file\n"
@@ -138,6 +140,33 @@ bool wantsCommandLineMode(const QStringList& arguments) {
     return false;
 }
 
+WindowCommandLine parseWindowCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    addOptions(parser);
+    WindowCommandLine result;
+    if (!parser.parse(arguments)) {
+        result.error = parser.errorText();
+        return result;
+    }
+    for (const QString& option : {kOutputDir, kBesideSource, kExtension, kJobs, kProgramFolder}) {
+        if (parser.isSet(option)) {
+            result.error = QStringLiteral("--%1 is only used with --convert.").arg(option);
+            return result;
+        }
+    }
+    result.quitAfterShow = parser.isSet(kQuitAfterShow);
+    result.paths = parser.positionalArguments();
+    return result;
+}
+
+int usageError(const QString& error) {
+    const QByteArray program =
+        QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLocal8Bit();
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program.constData(),
+                 error.toLocal8Bit().constData(), program.constData());
+    return ExitStatus::Usage;
+}
+
 ParsedCommandLine parseCommandLine(const QStringList& arguments, int defaultJobs,
                                    const QString& defaultProgramFolder) {
     QCommandLineParser parser;
@@ -225,8 +254,6 @@ int runCommandLine(int argc, char** argv) {
 
     const ParsedCommandLine parsed = parseCommandLine(
         QCoreApplication::arguments(), QThread::idealThreadCount(), runningProgramFolder());
-    const QByteArray program =
-        QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLocal8Bit();
     switch (parsed.action) {
         case ParsedCommandLine::Action::Help:
             std::fputs(parsed.helpText.toLocal8Bit().constData(), stdout);
@@ -240,7 +267,5 @@ int runCommandLine(int argc, char** argv) {
         case ParsedCommandLine::Action::Window:
             break;
     }
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program.constData(),
-                 parsed.error.toLocal8Bit().constData(), program.constData());
-    return ExitStatus::Usage;
+    return usageError(parsed.error);
 }

@@ -92,3 +92,34 @@ TEST(CommandLineParse, RefusesIncompleteOrContradictoryRequests) {
             << arguments.join(' ').toStdString() << ": " << parsed.error.toStdString();
     }
 }
+
+TEST(CommandLineParse, TheWindowTakesPathsInOrderAndRefusesConversionOptions) {
+    auto window = [](const QStringList& arguments) {
+        return parseWindowCommandLine(QStringList{QStringLiteral("tessarine-studio")} + arguments);
+    };
+    const WindowCommandLine none = window({});
+    EXPECT_TRUE(none.error.isEmpty());
+    EXPECT_TRUE(none.paths.isEmpty());
+    EXPECT_FALSE(none.quitAfterShow);
+
+    const WindowCommandLine given =
+        window({"b.pdf", "My Scans/", "--quit-after-show", "/abs/a.pdf", "--", "-odd.pdf"});
+    EXPECT_TRUE(given.error.isEmpty()) << given.error.toStdString();
+    EXPECT_EQ(given.paths, (QStringList{"b.pdf", "My Scans/", "/abs/a.pdf", "-odd.pdf"}));
+    EXPECT_TRUE(given.quitAfterShow);
+    EXPECT_FALSE(window({"--", "--quit-after-show"}).quitAfterShow);  // a file of that name
+
+    const QList<std::pair<QStringList, const char*>> refused = {
+        {{"--output-dir", "o", "a.pdf"}, "--output-dir is only used with --convert"},
+        {{"--beside-source", "a.pdf"}, "--beside-source is only used with --convert"},
+        {{"--extension", "pdf", "dir"}, "--extension is only used with --convert"},
+        {{"--jobs", "2", "a.pdf"}, "--jobs is only used with --convert"},
+        {{"--program-folder", "/p"}, "--program-folder is only used with --convert"},
+        {{"--frobnicate", "a.pdf"}, "frobnicate"},
+    };
+    for (const auto& [arguments, text] : refused) {
+        const WindowCommandLine parsed = window(arguments);
+        EXPECT_TRUE(parsed.error.contains(QLatin1String(text)))
+            << arguments.join(' ').toStdString() << ": " << parsed.error.toStdString();
+    }
+}

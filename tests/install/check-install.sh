@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# Checks of the installed program, on a staged install (DESTDIR) below STAGE with the
+# prefix /usr. Each check is its own CTest test:
+#
+#   check-install.sh stage BUILD STAGE    install the build into STAGE (fresh)
+#   check-install.sh files BUILD STAGE    exactly the expected files, with sane contents
+#   check-install.sh validate STAGE       desktop-file-validate and appstreamcli
+#   check-install.sh manpage STAGE        the manual page names every option of --help
+#   check-install.sh convert STAGE        the installed program converts its samples
+#   check-install.sh relocated STAGE      a copy moved elsewhere finds its own folder
+set -euo pipefail
+
+id=org.tessarine_studio.TessarineStudio
+check=$1
+shift
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# A headless environment: the command-line mode needs no window system.
+headless() {
+    env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY DISPLAY= "$@"
+}
+
+case $check in
+stage)
+    build=$1 stage=$2
+    rm -rf "$stage"
+    DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
+    ;;
+
+files)
+    build=$1 usr=$2/usr
+    expected=$(
+        {
+            echo bin/tessarine-studio
+            echo share/applications/$id.desktop
+            echo share/doc/tessarine-studio/changelog.gz
+            echo share/doc/tessarine-studio/copyright
+            for n in 16 24 32 48 64 128 256; do
+                echo "share/icons/hicolor/${n}x$n/apps/$id.png"
+            done
+            echo share/icons/hicolor/scalable/apps/$id.svg
+            echo share/man/man1/tessarine-studio.1.gz
+            echo share/metainfo/$id.metainfo.xml
+            echo share/tessarine-studio/HAND-M.CUR
+            echo share/tessarine-studio/drag.ico
+            (cd "$build" && find Samples -type f -name '*.pdf' | sed 's|^|share/tessarine-studio/|')
+        } | LC_ALL=C sort
+    )
+    [ "$(cd "$build" && find Samples -type f -name '*.pdf' | wc -l)" -ge 1 ] ||
+        fail "the build has no sample documents"
+    found=$(cd "$usr" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
+    if [ "$found" != "$expected" ]; then
+        diff <(echo "$expected") <(echo "$found") >&2 || true
+        fail "installed files differ from the expected list (< expected, > installed)"
+    fi
+    [ -x "$usr/bin/tessarine-studio" ] || fail "the program is not executable"
+    for n in 16 24 32 48 64 128 256; do
+        file -b "$usr/share/icons/hicolor/${n}x$n/apps/$id.png" | grep -q "PNG image data, $n x $n," ||
+            fail "the ${n}x$n icon is not a PNG image of that size"
+    done
+    grep -q '<svg width="256" height="256"' "$usr/share/icons/hicolor/scalable/apps/$id.svg" ||
+        fail "the scalable icon is not an SVG image of 256 pixels"
+    for f in "$usr"/share/tessarine-studio/Samples/*.pdf; do
+        head -c 5 "$f" | grep -q '%PDF-' || fail "$f is not a PDF document"
+    done
+    # Everything readable by all, nothing writable by others.
+    bad=$(find "$usr" \( -type f ! -perm -0444 \) -o -perm /0022 ! -type l -o \
+        \( -type d ! -perm 0755 \))
+    [ -z "$bad" ] || fail "wrong permissions: $bad"
+    ;;
+
+validate)
+    usr=$1/usr
+    desktop=$usr/share/applications/$id.desktop
+    desktop-file-validate "$desktop"
+    appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml"
+    grep -qx 'Exec=tessarine-studio %F' "$desktop" || fail "Exec line"
+    grep -qx 'MimeType=application/pdf;inode/directory;' "$desktop" || fail "MimeType line"
+    grep -qx "Icon=$id" "$desktop" || fail "Icon line"
+    grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
+        "$usr/share/metainfo/$id.metainfo.xml" || fail "launchable"
+    ;;
+
+manpage)
+    usr=$1/usr
+    page=$(gzip -dc "$usr/share/man/man1/tessarine-studio.1.gz")
+    help=$(headless "$usr/bin/tessarine-studio" --help)
+    grep -q '^\.TH TESSARINE-STUDIO 1 ' <<<"$page" || fail "no .TH line"
+    grep -q '^tessarine-studio \\- [a-z]' <<<"$page" || fail "no NAME line"
+    options=$(grep -oE '^  (-[a-z?], )?--[a-z-]+' <<<"$help" | grep -oE -- '--[a-z-]+$')
+    [ -n "$options" ] || fail "no options found in --help"
+    for option in $options; do
+        grep -qF "\\fB${option//-/\\-}\\fR" <<<"$page" || fail "the manual page lacks $option"
+    done
+    ;;
+
+convert)
+    usr=$1/usr
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    mkdir "$work/elsewhere" "$work/out"
+    cd "$work/elsewhere"
+    headless "$usr/bin/tessarine-studio" --convert --jobs 2 --output-dir "$work/out" \
+        "$usr/share/tessarine-studio/Samples"
+    for sample in "$usr"/share/tessarine-studio/Samples/*.pdf; do
+        name=$(basename "$sample" .pdf)
+        result="$work/out/$name.djvu"
+        [ -s "$result" ] || fail "no result for $name"
+        djvudump "$result" | head -1 | grep -q 'FORM:DJV' || fail "$result is not a DjVu file"
+    done
+    [ -z "$(ls -A "$work/elsewhere")" ] || fail "files were left in the working folder"
+    ;;
+
+relocated)
+    # A copy of the installed tree under another prefix, with a converter shipped in the
+    # program's folder: the moved program must take its files (and that converter) from
+    # ../share/tessarine-studio beside its own folder.
+    usr=$1/usr
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    prefix="$work/moved prefix"
+    mkdir -p "$prefix" "$work/out" "$work/cwd"
+    cp -a "$usr/." "$prefix/"
+    shipped="$prefix/share/tessarine-studio/pdf2djvu"
+    mkdir "$shipped"
+    printf '#!/bin/sh\nprintf "AT&TFORM\\000\\000\\000\\004DJVUshipped" > "$2"\n' >"$shipped/pdf2djvu"
+    chmod +x "$shipped/pdf2djvu"
+    sample=$(ls "$prefix"/share/tessarine-studio/Samples/*.pdf | head -1)
+    cd "$work/cwd"
+    headless "$prefix/bin/tessarine-studio" --convert --output-dir "$work/out" "$sample"
+    grep -q shipped "$work/out/$(basename "$sample" .pdf).djvu" ||
+        fail "the moved program did not run the converter of its own folder"
+    ;;
+
+*)
+    fail "unknown check $check"
+    ;;
+esac
+echo "ok: $check"

@@ -148,7 +148,8 @@ WindowCommandLine parseWindowCommandLine(const QStringList& arguments) {
         result.error = parser.errorText();
         return result;
     }
-    for (const QString& option : {kOutputDir, kBesideSource, kExtension, kJobs, kProgramFolder}) {
+    for (const QString& option :
+         {kOutputDir, kBesideSource, kExtension, kJobs, kThreads, kProgramFolder}) {
         if (parser.isSet(option)) {
             result.error = QStringLiteral("--%1 is only used with --convert.").arg(option);
             return result;

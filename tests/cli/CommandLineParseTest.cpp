@@ -114,6 +114,7 @@ TEST(CommandLineParse, TheWindowTakesPathsInOrderAndRefusesConversionOptions) {
         {{"--beside-source", "a.pdf"}, "--beside-source is only used with --convert"},
         {{"--extension", "pdf", "dir"}, "--extension is only used with --convert"},
         {{"--jobs", "2", "a.pdf"}, "--jobs is only used with --convert"},
+        {{"--threads", "2", "a.pdf"}, "--threads is only used with --convert"},
         {{"--program-folder", "/p"}, "--program-folder is only used with --convert"},
         {{"--frobnicate", "a.pdf"}, "frobnicate"},
     };

@@ -127,12 +127,22 @@ relocated)
     cp -a "$usr/." "$prefix/"
     shipped="$prefix/share/tessarine-studio/pdf2djvu"
     mkdir "$shipped"
-    printf '#!/bin/sh\nprintf "AT&TFORM\\000\\000\\000\\004DJVUshipped" > "$2"\n' >"$shipped/pdf2djvu"
+    # Writes a small complete DjVu form that says where it came from, to the path after -o.
+    cat >"$shipped/pdf2djvu" <<'SCRIPT'
+#!/bin/sh
+out=
+while [ $# -gt 0 ]; do
+    if [ "$1" = -o ]; then out=$2; fi
+    shift
+done
+[ -n "$out" ] || exit 0
+printf 'AT&TFORM\000\000\000\014DJVUshipped!' >"$out"
+SCRIPT
     chmod +x "$shipped/pdf2djvu"
     sample=$(ls "$prefix"/share/tessarine-studio/Samples/*.pdf | head -1)
     cd "$work/cwd"
     headless "$prefix/bin/tessarine-studio" --convert --output-dir "$work/out" "$sample"
-    grep -q shipped "$work/out/$(basename "$sample" .pdf).djvu" ||
+    grep -q shipped! "$work/out/$(basename "$sample" .pdf).djvu" ||
         fail "the moved program did not run the converter of its own folder"
     ;;
 

@@ -148,9 +148,9 @@ WindowCommandLine parseWindowCommandLine(const QStringList& arguments) {
         result.error = parser.errorText();
         return result;
     }
-    for (const QString& option :
-         {kOutputDir, kBesideSource, kExtension, kJobs, kThreads, kProgramFolder}) {
-        if (parser.isSet(option)) {
+    // Every option but --quit-after-show belongs to the conversion without the window.
+    for (const QString& option : parser.optionNames()) {
+        if (option != kQuitAfterShow) {
             result.error = QStringLiteral("--%1 is only used with --convert.").arg(option);
             return result;
         }

@@ -115,6 +115,9 @@ TEST(CommandLineParse, TheWindowTakesPathsInOrderAndRefusesConversionOptions) {
         {{"--extension", "pdf", "dir"}, "--extension is only used with --convert"},
         {{"--jobs", "2", "a.pdf"}, "--jobs is only used with --convert"},
         {{"--threads", "2", "a.pdf"}, "--threads is only used with --convert"},
+        {{"--shard", "1/2", "a.pdf"}, "--shard is only used with --convert"},
+        {{"--skip-existing", "a.pdf"}, "--skip-existing is only used with --convert"},
+        {{"--report", "r.json", "a.pdf"}, "--report is only used with --convert"},
         {{"--program-folder", "/p"}, "--program-folder is only used with --convert"},
         {{"--frobnicate", "a.pdf"}, "frobnicate"},
     };

@@ -36,6 +36,9 @@ public:
     void runStartUp();
     // Shows the window centred on the screen.
     void showCentred();
+    // Files and folders dropped on the list, in the order the drag source gave them; also
+    // the paths the program was started with ("Open With", see WindowStart).
+    void addDroppedPaths(const QStringList& paths);
 
     // Window pointer: 0 default arrow, 11 hourglass, 99 the custom hand image.
     int mousePointer() const { return pointer_; }
@@ -70,8 +73,6 @@ private:
     void loadSampleFiles();
     void clearList();
     void removeSelectedRow();
-    // Files and folders dropped on the list, in the order the drag source gave them.
-    void addDroppedPaths(const QStringList& paths);
 
     AppContext context_;
     DialogReporter reporter_;

@@ -102,7 +102,7 @@ TEST(ProgramFolder, InstalledCopyFindsItsConverterAndRecordsItsSamples) {
     RecordingReporter reporter;
     auto startUp = [&](const QString& programFolder) {
         ReportingProcedure formLoad(reporter, QStringLiteral("start-up"));
-        RecordSamplesAtStartup({FileSystem::native(), settings, programFolder, {}}, formLoad);
+        recordSamplesAtStartUp({FileSystem::native(), settings, programFolder, {}}, formLoad);
         return recordedSamplePaths({FileSystem::native(), settings, programFolder, {}});
     };
     EXPECT_EQ(startUp(installed), QStringList{QDir::toNativeSeparators(tree.path(

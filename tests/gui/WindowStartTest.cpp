@@ -24,8 +24,8 @@ private:
     QString old_;
 };
 
-QStringList rows(const MainWindow& window) {
-    return QStringList(window.list->texts().begin(), window.list->texts().end());
+QStringList rows(MainWindow& window) {
+    return QStringList(fileList(window).texts().begin(), fileList(window).texts().end());
 }
 
 }  // namespace
@@ -56,8 +56,8 @@ TEST(WindowStart, PathsFromTheCommandLineAreAddedAsADropAddsThem) {
     }
     MainWindow& window = *started.window;
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.list->count(), 0);  // nothing before the start-up has finished
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.list->count() == expected.size(); }))
+    EXPECT_EQ(fileList(window).count(), 0);  // nothing before the start-up has finished
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fileList(window).count() == expected.size(); }))
         << rows(window).join('\n').toStdString();
     EXPECT_EQ(rows(window), expected);
     EXPECT_TRUE(started.dialogs.messages.empty());
@@ -68,7 +68,7 @@ TEST(WindowStart, PathsFromTheCommandLineAreAddedAsADropAddsThem) {
     startWindow(other, {});
     {
         CurrentFolder current(tree.path("work"));
-        other.ListView1_OLEDragDrop(droppedForm(given));
+        other.addDroppedPaths(droppedForm(given));
     }
     EXPECT_EQ(rows(other), rows(window));
 }

@@ -9,6 +9,7 @@
 #include "gui/MainWindow.h"
 #include "gui/filelist/FileListModel.h"
 #include "support/ScriptedDialogs.h"
+#include "support/WindowFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,12 +92,12 @@ TEST(InstalledProgram, WindowListsTheInstalledSamples) {
     context.desktop = &desktop;
     context.drawChance = [] { return 1; };
     MainWindow window(context);
-    window.Form_Load();
+    window.runStartUp();
     EXPECT_EQ(settings.read(SettingsKey::SampleSnapshot, QString()), recorded);
     dialogs.messageAnswers = {MessageResult::Yes};
-    window.PushButton7->click();
+    button(window, "loadSamplesButton").click();
 
-    QStringList rows(window.list->texts().begin(), window.list->texts().end());
+    const QStringList rows(fileList(window).texts().begin(), fileList(window).texts().end());
     QStringList sortedRows = rows;
     sortedRows.sort();
     samples.sort();

@@ -22,11 +22,13 @@ QString applicationTitleFrom(const QString& fullName) {
 }
 
 QString desktopFolder() {
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (desktop.isEmpty()) {
-        raiseError(ErrorNumber::InvalidCall);
+    // The desktop environment's desktop folder (XDG_DESKTOP_DIR, or ~/Desktop) need not
+    // exist; a folder that does not exist would stop the first run.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        folder = QDir::homePath();
     }
-    QString path = QDir::toNativeSeparators(desktop);
+    QString path = QDir::toNativeSeparators(folder);
     if (!path.endsWith(QDir::separator())) {
         path += QDir::separator();
     }

@@ -10,7 +10,8 @@
 // while longer than 40 characters. A name without a space raises failure 5.
 QString applicationTitleFrom(const QString& fullName);
 
-// The user's desktop folder with a trailing separator; failure 5 when there is none.
+// The user's desktop folder when it exists, otherwise the home folder, with a trailing
+// separator.
 QString desktopFolder();
 
 // True when `path` names an existing, non-hidden file (the optional skin).

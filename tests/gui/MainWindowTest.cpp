@@ -3,15 +3,17 @@
 #include "gui/StartUp.h"
 #include "gui/filelist/FileListModel.h"
 #include "gui/filelist/FileListView.h"
+#include "support/ScopedEnv.h"
 #include "support/WindowFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -19,11 +21,13 @@
 namespace {
 
 TEST(StartUp, FreshUser) {
+    QTemporaryDir home;
+    QDir(home.path()).mkpath("Desktop");
+    const ScopedEnv homeVariable("HOME", QFile::encodeName(home.path()));
+    const ScopedEnv config("XDG_CONFIG_HOME", ScopedEnv::Unset{});
     WindowFixture f;
     MainWindow& w = f.start();
-    const QString desktop = QDir::toNativeSeparators(
-                                QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)) +
-                            QDir::separator();
+    const QString desktop = QDir::toNativeSeparators(home.path() + "/Desktop/");
     EXPECT_TRUE(saveOption(w, SaveOption::ToFolder).isChecked());
     EXPECT_FALSE(saveOption(w, SaveOption::BesideSource).isChecked());
     EXPECT_TRUE(outputFolderFrame(w).isEnabled());
@@ -40,6 +44,38 @@ TEST(StartUp, FreshUser) {
     EXPECT_EQ(w.size(), QSize(536, 450));
     EXPECT_TRUE(f.dialogs.messages.empty());
     EXPECT_TRUE(f.desktop.urls.isEmpty());
+}
+
+// The default output folder is the desktop folder the desktop environment names, when it
+// exists; otherwise the home folder.
+TEST(StartUp, DefaultOutputFolderIsAnExistingFolder) {
+    struct Case {
+        const char* userDirs;  // the desktop line of ~/.config/user-dirs.dirs, if any
+        const char* made;      // a folder made in the home folder, if any
+        const char* expected;  // below the home folder
+    };
+    for (const Case& c : {Case{nullptr, nullptr, ""}, Case{nullptr, "Desktop", "Desktop/"},
+                          Case{"XDG_DESKTOP_DIR=\"$HOME/Bureau\"", "Bureau", "Bureau/"},
+                          Case{"XDG_DESKTOP_DIR=\"$HOME/Bureau\"", "Desktop", ""}}) {
+        QTemporaryDir home;
+        if (c.userDirs) {
+            WindowFixture::writeFile(home.path(), ".config/user-dirs.dirs",
+                                     QByteArray(c.userDirs) + "\n");
+        }
+        if (c.made) {
+            QDir(home.path()).mkpath(c.made);
+        }
+        const ScopedEnv homeVariable("HOME", QFile::encodeName(home.path()));
+        const ScopedEnv config("XDG_CONFIG_HOME", ScopedEnv::Unset{});
+        const QString expected = QDir::toNativeSeparators(home.path() + "/" + c.expected);
+        EXPECT_EQ(desktopFolder(), expected) << c.userDirs << " " << c.made;
+
+        WindowFixture f;
+        MainWindow& w = f.start();
+        EXPECT_EQ(outputFolderEdit(w).text(), expected);
+        EXPECT_EQ(f.stored("Text1"), expected);
+        EXPECT_TRUE(f.dialogs.messages.empty());
+    }
 }
 
 TEST(StartUp, RestoresStoredChoices) {

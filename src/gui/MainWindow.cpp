@@ -12,6 +12,7 @@
 #include "gui/OutputOptions.h"
 #include "gui/ProgressBar.h"
 #include "gui/StartUp.h"
+#include "gui/WindowAccessibility.h"
 #include "gui/WindowUnits.h"
 #include "gui/filelist/AddFilesCommand.h"
 #include "gui/filelist/AddFolderCommand.h"
@@ -151,15 +152,14 @@ void MainWindow::buildControls() {
         w->setPalette(white);
     }
 
-    setTabOrder(fileListView_, addFilesButton_);
-    setTabOrder(addFilesButton_, addFolderButton_);
-    setTabOrder(addFolderButton_, startButton_);
-    setTabOrder(startButton_, clearListButton_);
-    setTabOrder(clearListButton_, loadSamplesButton_);
-    setTabOrder(loadSamplesButton_, outputFolderEdit_);
-    setTabOrder(outputFolderEdit_, chooseFolderButton_);
-    setTabOrder(chooseFolderButton_, saveToFolderOption_);
-    setTabOrder(saveToFolderOption_, saveBesideSourceOption_);
+    new WindowAccessibility({fileListView_,
+                             outputFolderEdit_,
+                             saveToFolderOption_,
+                             chooseFolderButton_,
+                             {fileListView_, addFilesButton_, addFolderButton_, startButton_,
+                              clearListButton_, loadSamplesButton_, outputFolderEdit_,
+                              chooseFolderButton_, saveToFolderOption_, saveBesideSourceOption_}},
+                            this);
 
     // Hover pointer rules: the background and frames show the arrow, the buttons the hand.
     for (QWidget* w :
@@ -205,6 +205,8 @@ void MainWindow::connectControls() {
     connect(fileListView_, &FileListView::doubleClickedAnywhere, this,
             &MainWindow::removeSelectedRow);
     connect(fileListView_, &FileListView::deletePressed, this, &MainWindow::removeSelectedRow);
+    connect(fileListView_, &FileListView::moveSelectedRowPressed, this,
+            [this](int step) { rowReorder_->moveSelectedRow(step); });
     connect(fileListView_, &FileListView::itemClicked, this,
             [this] { rowReorder_->pickUpClickedRow(); });
     connect(fileListView_, &FileListView::mouseDown, this, [this] { rowReorder_->pressButton(); });

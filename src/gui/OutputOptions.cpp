@@ -15,8 +15,15 @@
 OutputOptions::OutputOptions(const Controls& controls, SettingsStore& settings, Dialogs& dialogs,
                              QWidget* window)
     : QObject(window), c_(controls), settings_(settings), dialogs_(dialogs), window_(window) {
-    connect(c_.saveToFolder, &QRadioButton::clicked, this, &OutputOptions::storeOptions);
-    connect(c_.saveBesideSource, &QRadioButton::clicked, this, &OutputOptions::storeOptions);
+    // An option that becomes checked, by the mouse, the keyboard, an assistive tool's
+    // Toggle action or the program, stores both options; one that is cleared stores nothing.
+    for (QRadioButton* option : {c_.saveToFolder, c_.saveBesideSource}) {
+        connect(option, &QRadioButton::toggled, this, [this](bool checked) {
+            if (checked) {
+                storeOptions();
+            }
+        });
+    }
     connect(c_.folderEdit, &QLineEdit::textChanged, this, &OutputOptions::storeOutputFolder);
     connect(c_.chooseFolderButton, &QPushButton::clicked, this, &OutputOptions::chooseOutputFolder);
 }
@@ -44,8 +51,11 @@ void OutputOptions::storeOutputFolder() {
 void OutputOptions::setOption(SaveOption option, bool value) {
     QRadioButton* radio = button(option);
     if (value) {
-        radio->setChecked(true);
-        storeOptions();
+        if (radio->isChecked()) {
+            storeOptions();  // already checked: no toggle to store it
+        } else {
+            radio->setChecked(true);
+        }
         return;
     }
     // A checked button of an exclusive group refuses to be cleared on its own.

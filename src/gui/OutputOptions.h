@@ -31,14 +31,14 @@ public:
     OutputOptions(const Controls& controls, SettingsStore& settings, Dialogs& dialogs,
                   QWidget* window);
 
-    // Sets an option's value as the program does: selecting counts as a click on it,
-    // clearing it runs no handler. Either option may end up cleared.
+    // Sets an option's value as the program does: selecting stores the options as any
+    // other selection does, clearing it runs no handler. Either option may end up cleared.
     void setOption(SaveOption option, bool value);
     bool isChosen(SaveOption option) const;
 
 private:
     QRadioButton* button(SaveOption option) const;
-    // A click on either option: both values are stored, the folder box follows.
+    // Either option became checked: both values are stored, the folder box follows.
     void storeOptions();
     void storeOutputFolder();
     // The "..." button: the folder dialog; the chosen folder goes into the folder box.

@@ -7,6 +7,7 @@ ProgressBar::ProgressBar(QWidget* parent) : QProgressBar(parent) {
     setValue(0);
     setTextVisible(true);
     setAlignment(Qt::AlignCenter);
+    setAccessibleName(text_);
 }
 
 void ProgressBar::setBarValue(double value) {
@@ -17,5 +18,8 @@ void ProgressBar::setBarValue(double value) {
 
 void ProgressBar::setBarText(const QString& text) {
     text_ = text;
+    if (accessibleName() != text) {  // every call would be announced, also without a change
+        setAccessibleName(text);
+    }
     update();
 }

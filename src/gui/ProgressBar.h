@@ -6,6 +6,11 @@
 
 // A progress bar that draws a free text and keeps the exact value it was given (whole or
 // fractional). Values outside 0..100 are kept as given and drawn as an empty or full bar.
+//
+// Assistive tools read the drawn text as the bar's accessible name (the AT-SPI bridge
+// passes a progress bar's name on, and its value as a number only), so the name always
+// equals the text. Qt announces each change of the name (NameChanged) and of the whole
+// value of a shown bar (ValueChanged).
 class ProgressBar : public QProgressBar, public ProgressDisplay {
     Q_OBJECT
 public:

@@ -33,6 +33,8 @@ MessageResult QtDialogs::messageBox(QWidget* parent, const QString& text, const 
     // Bare carriage returns are line breaks in the program's messages.
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    // Plain text: a file name such as "<b>.pdf" must not be read as a formatting tag.
+    box.setTextFormat(Qt::PlainText);
     box.setText(shown);
     switch (icon) {
         case MessageIcon::None:
@@ -103,7 +105,9 @@ QString QtDialogs::browseForFolder(QWidget* parent, const QString& title,
     return QDir::toNativeSeparators(chosen);
 }
 
-void QtDesktopServices::openUrl(const QString& url) { QDesktopServices::openUrl(QUrl(url)); }
+void QtDesktopServices::openUrl(const QString& url) {
+    QDesktopServices::openUrl(QUrl(url));
+}
 
 void QtDesktopServices::openFolder(const QString& path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));

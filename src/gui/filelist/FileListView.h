@@ -26,6 +26,8 @@ Q_SIGNALS:
     void doubleClickedAnywhere();
     // The Delete key, with any modifiers.
     void deletePressed();
+    // Ctrl+Up (-1) or Ctrl+Down (+1): the selected row's text is to move one place.
+    void moveSelectedRowPressed(int step);
     void mouseDown();
     void itemClicked();
     void mouseMoved(const QPoint& position);

@@ -24,6 +24,8 @@ void RowReorder::pickUpClickedRow() {
 
 void RowReorder::pressButton() {
     buttonDown_ = true;
+    // The list reports a press before the click on a row, which picks the row up again.
+    draggedRow_ = QPersistentModelIndex();
 }
 
 void RowReorder::releaseButton() {
@@ -32,24 +34,45 @@ void RowReorder::releaseButton() {
 }
 
 void RowReorder::movePointer(const QPoint& position) {
-    resetWindowPointer_();
-    if (!buttonDown_) {
+    if (!isDragging()) {
+        // Resetting the window's pointer also clears the list's own, the drag pointer.
+        resetWindowPointer_();
         return;
     }
     const QModelIndex hoverIndex = view_.indexAt(position);
-    if (hoverIndex.isValid() && draggedRow_.isValid()) {
-        const int dragged = draggedRow_.row();
+    if (hoverIndex.isValid()) {
         const int hover = hoverIndex.row();
-        const QString kept = list_.text(dragged);
-        const QString hoverText = list_.text(hover);
-        if (kept != hoverText) {
-            list_.setText(dragged, hoverText);
-            list_.setText(hover, kept);
-            view_.setSelectedRow(hover);
+        if (exchange(draggedRow_.row(), hover)) {
             draggedRow_ = QPersistentModelIndex(list_.index(hover, 0));
             scrollNearEdge(position, hover);
         }
     }
+}
+
+void RowReorder::moveSelectedRow(int step) {
+    const int row = view_.selectedRow();
+    const int target = row + step;
+    if (row < 0 || target < 0 || target >= list_.count()) {
+        return;
+    }
+    // Equal texts stay as they are, but the selection still moves on, so that a text can
+    // be moved past a row that holds the same text.
+    if (!exchange(row, target)) {
+        view_.setSelectedRow(target);
+    }
+    view_.scrollTo(list_.index(target, 0));
+}
+
+bool RowReorder::exchange(int from, int to) {
+    const QString kept = list_.text(from);
+    const QString other = list_.text(to);
+    if (kept == other) {
+        return false;
+    }
+    list_.setText(from, other);
+    list_.setText(to, kept);
+    view_.setSelectedRow(to);
+    return true;
 }
 
 void RowReorder::scrollNearEdge(const QPoint& position, int hoverRow) {

@@ -4,7 +4,10 @@
 #include "support/WindowFixture.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QMouseEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +126,101 @@ TEST_F(RowReorderTest, AnExchangeNearAnEdgeBringsTheNextRowIntoView) {
     press(first + 1);
     send(QEvent::MouseMove, top, Qt::LeftButton);
     EXPECT_TRUE(fullyVisible(first - 1));
+}
+
+// The drag pointer shows from the press on a row until the release, however the pointer
+// moves meanwhile.
+TEST_F(RowReorderTest, TheDragPointerStaysWhileTheButtonIsHeld) {
+    ASSERT_TRUE(QFile::copy(QDir(TESSARINE_BINARY_DIR).filePath("drag.ico"),
+                            f.programFolder() + "/drag.ico"));
+    QWidget* viewport = fileListView(*w).viewport();
+    auto showsDragPointer = [&] {
+        return viewport->testAttribute(Qt::WA_SetCursor) &&
+               viewport->cursor().shape() == Qt::BitmapCursor;
+    };
+    send(QEvent::MouseMove, rowPoint(2), Qt::NoButton);
+    press(2);
+    EXPECT_TRUE(showsDragPointer());
+    moveTo(2);
+    EXPECT_TRUE(showsDragPointer()) << "a move over the pressed row";
+    moveTo(1);
+    moveTo(0);
+    EXPECT_TRUE(showsDragPointer()) << "moves over other rows";
+    send(QEvent::MouseMove, QPoint(5, viewport->height() - 2), Qt::LeftButton);
+    EXPECT_TRUE(showsDragPointer()) << "a move below the rows";
+    release(0);
+    EXPECT_EQ(viewport->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(rows(), QStringList({"/c.pdf", "/a.pdf", "/b.pdf", "/d.pdf", "/e.pdf"}));
+    // Without the button the list shows the window's pointer again.
+    send(QEvent::MouseMove, rowPoint(3), Qt::NoButton);
+    EXPECT_FALSE(viewport->testAttribute(Qt::WA_SetCursor));
+}
+
+// A press below the rows carries nothing, even after an earlier drag of a row.
+TEST_F(RowReorderTest, APressOnEmptySpaceStartsNoDrag) {
+    press(1);
+    release(1);
+    const QPoint below(5, fileListView(*w).viewport()->height() - 2);
+    ASSERT_FALSE(fileListView(*w).indexAt(below).isValid());
+    send(QEvent::MouseButtonPress, below, Qt::LeftButton);
+    moveTo(0);
+    moveTo(3);
+    release(3);
+    EXPECT_EQ(rows(), QStringList({"/a.pdf", "/b.pdf", "/c.pdf", "/d.pdf", "/e.pdf"}));
+    // The next press on a row drags again.
+    press(4);
+    moveTo(3);
+    release(3);
+    EXPECT_EQ(rows(), QStringList({"/a.pdf", "/b.pdf", "/c.pdf", "/e.pdf", "/d.pdf"}));
+}
+
+TEST_F(RowReorderTest, CtrlUpAndCtrlDownMoveTheSelectedText) {
+    FileListView& view = fileListView(*w);
+    view.setSelectedRow(2);
+    QTest::keyClick(&view, Qt::Key_Up, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(rows(), QStringList({"/c.pdf", "/a.pdf", "/b.pdf", "/d.pdf", "/e.pdf"}));
+    EXPECT_EQ(view.selectedRow(), 0);
+    EXPECT_EQ(view.currentIndex().row(), 0);
+    QTest::keyClick(&view, Qt::Key_Up, Qt::ControlModifier);  // already at the top
+    EXPECT_EQ(rows().first(), "/c.pdf");
+    EXPECT_EQ(view.selectedRow(), 0);
+
+    QTest::keyClick(&view, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(rows(), QStringList({"/a.pdf", "/c.pdf", "/b.pdf", "/d.pdf", "/e.pdf"}));
+    EXPECT_EQ(view.selectedRow(), 1);
+    // The plain arrows still only move the selection.
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_EQ(rows(), QStringList({"/a.pdf", "/c.pdf", "/b.pdf", "/d.pdf", "/e.pdf"}));
+    EXPECT_EQ(view.selectedRow(), 2);
+
+    // A text equal to its neighbour's is passed over; nothing moves without a selection.
+    fileList(*w).setText(3, "/b.pdf");
+    QTest::keyClick(&view, Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(rows(), QStringList({"/a.pdf", "/c.pdf", "/b.pdf", "/e.pdf", "/b.pdf"}));
+    EXPECT_EQ(view.selectedRow(), 4);
+    view.clearSelection();
+    QTest::keyClick(&view, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(rows(), QStringList({"/a.pdf", "/c.pdf", "/b.pdf", "/e.pdf", "/b.pdf"}));
+}
+
+TEST_F(RowReorderTest, AKeyboardMoveKeepsTheMovedTextInView) {
+    for (int i = 0; i < 40; ++i) {
+        fileList(*w).addRow(QString("/more%1.pdf").arg(i));
+    }
+    QCoreApplication::processEvents();
+    FileListView& view = fileListView(*w);
+    auto fullyVisible = [&](int row) {
+        const QRect r = view.visualRect(fileList(*w).index(row, 0));
+        return view.viewport()->rect().contains(r);
+    };
+    const int last = view.indexAt(QPoint(5, view.viewport()->height() - 2)).row();
+    ASSERT_FALSE(fullyVisible(last + 1));
+    view.setSelectedRow(last);
+    QTest::keyClick(&view, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(view.selectedRow(), last + 1);
+    EXPECT_TRUE(fullyVisible(last + 1));
 }
 
 }  // namespace

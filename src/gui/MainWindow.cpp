@@ -13,6 +13,7 @@
 #include "gui/ProgressBar.h"
 #include "gui/StartUp.h"
 #include "gui/WindowAccessibility.h"
+#include "gui/WindowPointer.h"
 #include "gui/WindowUnits.h"
 #include "gui/filelist/AddFilesCommand.h"
 #include "gui/filelist/AddFolderCommand.h"
@@ -28,8 +29,6 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -46,27 +45,6 @@ QFont arialBold(double points) {
     font.setPointSizeF(points);
     font.setBold(true);
     return font;
-}
-
-// A cursor file: the image through Qt's reader, the hot spot from the file's directory.
-QCursor loadCursorFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        raiseError(ErrorNumber::FileNotFound);
-    }
-    const QByteArray data = file.readAll();
-    QPixmap image;
-    const bool isCursor = data.size() >= 22 && data[2] == 2 && data[3] == 0;
-    if (!image.loadFromData(data, isCursor ? "CUR" : nullptr) || image.isNull()) {
-        raiseError(ErrorNumber::InvalidPicture);
-    }
-    int hotX = -1;
-    int hotY = -1;
-    if (isCursor) {
-        hotX = static_cast<uchar>(data[10]) | (static_cast<uchar>(data[11]) << 8);
-        hotY = static_cast<uchar>(data[12]) | (static_cast<uchar>(data[13]) << 8);
-    }
-    return QCursor(image, hotX, hotY);
 }
 
 }  // namespace
@@ -162,15 +140,9 @@ void MainWindow::buildControls() {
                             this);
 
     // Hover pointer rules: the background and frames show the arrow, the buttons the hand.
-    for (QWidget* w :
-         {static_cast<QWidget*>(this), static_cast<QWidget*>(saveOptionGroup_),
-          static_cast<QWidget*>(outputFolderFrame_), static_cast<QWidget*>(addFilesButton_),
-          static_cast<QWidget*>(startButton_), static_cast<QWidget*>(addFolderButton_),
-          static_cast<QWidget*>(clearListButton_), static_cast<QWidget*>(loadSamplesButton_),
-          static_cast<QWidget*>(chooseFolderButton_)}) {
-        w->setMouseTracking(true);
-        w->installEventFilter(this);
-    }
+    pointer_ = new WindowPointer(this, outputFolderEdit_, fileListView_->viewport());
+    pointer_->watch({this, saveOptionGroup_, outputFolderFrame_, addFilesButton_, startButton_,
+                     addFolderButton_, clearListButton_, loadSamplesButton_, chooseFolderButton_});
 
     outputOptions_ = new OutputOptions({saveToFolderOption_, saveBesideSourceOption_,
                                         outputFolderFrame_, outputFolderEdit_, chooseFolderButton_},
@@ -223,38 +195,16 @@ void MainWindow::connectControls() {
     connect(loadSamplesButton_, &QPushButton::clicked, this, &MainWindow::loadSampleFiles);
 }
 
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseMove && !isBusyPointer()) {
-        const bool overButton = qobject_cast<QPushButton*>(watched) != nullptr;
-        // A move that a child passed up to its container is not a move over the container.
-        auto* widget = static_cast<QWidget*>(watched);
-        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-        if (overButton || widget->childAt(at) == nullptr) {
-            setMousePointer(overButton ? Pointer::Custom : Pointer::Default);
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+int MainWindow::mousePointer() const {
+    return pointer_->value();
 }
 
 void MainWindow::setMousePointer(int value) {
-    pointer_ = value;
-    if (value == Pointer::Hourglass) {
-        setCursor(Qt::WaitCursor);
-        outputFolderEdit_->setCursor(Qt::WaitCursor);
-        fileListView_->viewport()->setCursor(Qt::WaitCursor);
-        return;
-    }
-    outputFolderEdit_->setCursor(Qt::IBeamCursor);
-    fileListView_->viewport()->unsetCursor();
-    if (value == Pointer::Custom && hasCustomPointer_) {
-        setCursor(customPointer_);
-    } else {
-        unsetCursor();
-    }
+    pointer_->set(value);
 }
 
 bool MainWindow::isBusyPointer() const {
-    return pointer_ == Pointer::Hourglass;
+    return pointer_->isBusy();
 }
 
 void MainWindow::processPendingEvents() {
@@ -266,10 +216,7 @@ void MainWindow::runStartUp() {
     proc.step(100, [&] { applySkin(); });
     const QString cursorFile = context_.programFile(QStringLiteral("HAND-M.CUR"));
     if (proc.test(102, [&] { return fileSystem().pathExists(cursorFile); })) {
-        proc.step(104, [&] {
-            customPointer_ = loadCursorFile(cursorFile);
-            hasCustomPointer_ = true;
-        });
+        proc.step(104, [&] { pointer_->loadCustomPointer(cursorFile); });
     }
     proc.step(106, [&] { openHomePageByChance(); });
     recordSamplesAtStartUp(sampleRecord(), proc);

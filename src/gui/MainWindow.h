@@ -3,7 +3,6 @@
 #include "gui/AppContext.h"
 #include "gui/DialogReporter.h"
 
-#include <QCursor>
 #include <QWidget>
 
 #include <memory>
@@ -20,6 +19,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class RowReorder;
+class WindowPointer;
 struct SampleRecord;
 struct ScanContext;
 
@@ -41,7 +41,7 @@ public:
     void addDroppedPaths(const QStringList& paths);
 
     // Window pointer: 0 default arrow, 11 hourglass, 99 the custom hand image.
-    int mousePointer() const { return pointer_; }
+    int mousePointer() const;
     void setMousePointer(int value);
     bool isBusyPointer() const;
 
@@ -53,7 +53,6 @@ public:
     static void processPendingEvents();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -95,9 +94,7 @@ private:
     ConversionRun* conversionRun_ = nullptr;
     std::unique_ptr<RowReorder> rowReorder_;
 
-    int pointer_ = 0;
-    QCursor customPointer_;
-    bool hasCustomPointer_ = false;
+    WindowPointer* pointer_ = nullptr;
     QString applicationTitle_;
     QString rememberedFolder_;  // the folder last chosen for "Add All PDF File(s) In Folder"
 };

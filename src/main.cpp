@@ -1,11 +1,13 @@
 #include "cli/CommandLine.h"
 #include "core/AppInfo.h"
+#include "core/convert/ConverterProcess.h"
 #include "core/settings/SettingsStore.h"
 #include "gui/AppContext.h"
 #include "gui/AppIcon.h"
 #include "gui/Dialogs.h"
 #include "gui/MainWindow.h"
 #include "gui/WindowStart.h"
+#include "platform/StopSignals.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -65,6 +67,15 @@ int main(int argc, char** argv) {
     if (command.quitAfterShow) {
         window.installEventFilter(&quitter);
     }
+    // SIGTERM, SIGINT and SIGHUP end the program as closing the window does: the converter
+    // is stopped and its unfinished output removed. Quitting also ends an open message box.
+    StopSignals stopSignals;
+    QObject::connect(&stopSignals, &StopSignals::stopRequested, &window, [&window] {
+        window.close();
+        QCoreApplication::quit();
+    });
     startWindow(window, command.paths);
-    return app.exec();
+    const int status = app.exec();
+    ConverterProcess::stopAll();
+    return StopSignals::received() != 0 ? 128 + StopSignals::received() : status;
 }

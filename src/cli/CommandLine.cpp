@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kMaxJobs = 256;
 constexpr int kMaxThreads = 256;
+constexpr int kMaxTimeoutSeconds = 1000000;
 
 const QString kConvert = QStringLiteral("convert");
 const QString kOutputDir = QStringLiteral("output-dir");
@@ -26,6 +27,7 @@ const QString kThreads = QStringLiteral("threads");
 const QString kShard = QStringLiteral("shard");
 const QString kSkipExisting = QStringLiteral("skip-existing");
 const QString kReport = QStringLiteral("report");
+const QString kTimeout = QStringLiteral("timeout");
 const QString kProgramFolder = QStringLiteral("program-folder");
 const QString kQuitAfterShow = QStringLiteral("quit-after-show");
 
@@ -53,9 +55,13 @@ const char kDescription[] =
     "when converted), seconds and output_bytes (0 when failed). An existing report is\n"
     "appended to.\n"
     "\n"
-    "Exit status: 0 when every file was converted (or skipped), 1 when some failed, 2 for\n"
-    "a usage error or when nothing could be started, 130 when stopped with Ctrl-C (143 for\n"
-    "SIGTERM).";
+    "Folders and files that a scan has to leave out (a folder that cannot be read, a name\n"
+    "that is not valid UTF-8, a path too long for the system, an entry that is not a\n"
+    "regular file) are named with the reason and count as not converted.\n"
+    "\n"
+    "Exit status: 0 when every file was converted (or skipped), 1 when some failed or were\n"
+    "left out, 2 for a usage error or when nothing could be started, 130 when stopped with\n"
+    "Ctrl-C (143 for SIGTERM, 129 for SIGHUP, when the terminal was closed).";
 
 QCommandLineOption hidden(QCommandLineOption option) {
     option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -96,6 +102,10 @@ void addOptions(QCommandLineParser& parser) {
          QStringLiteral("Append one JSON line per file to <file> as each file ends (- for "
                         "standard output)."),
          QStringLiteral("file")},
+        {kTimeout,
+         QStringLiteral("Stop a converter that runs longer than <seconds> on one file; that "
+                        "file then fails (default: no limit)."),
+         QStringLiteral("seconds")},
     });
     // For tests and measurements only.
     parser.addOption(hidden({kProgramFolder, QString(), QStringLiteral("folder")}));
@@ -238,6 +248,16 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, int defaultJobs
     request.reportFile = parser.value(kReport);
     if (parser.isSet(kReport) && request.reportFile.isEmpty()) {
         return failure(QStringLiteral("--report needs a file name, or - for standard output."));
+    }
+    if (parser.isSet(kTimeout)) {
+        bool ok = false;
+        request.timeoutSeconds = parser.value(kTimeout).toInt(&ok);
+        if (!ok || request.timeoutSeconds < 1 || request.timeoutSeconds > kMaxTimeoutSeconds) {
+            return failure(QStringLiteral("--timeout takes a number of seconds from 1 to %1, "
+                                          "not \"%2\".")
+                               .arg(kMaxTimeoutSeconds)
+                               .arg(parser.value(kTimeout)));
+        }
     }
     request.programFolder =
         parser.isSet(kProgramFolder) ? parser.value(kProgramFolder) : defaultProgramFolder;

@@ -14,14 +14,14 @@
 //
 //     tessarine-studio --convert (--output-dir DIR | --beside-source) [--extension EXT]
 //                      [--jobs N] [--threads N] [--shard K/N] [--skip-existing]
-//                      [--report FILE] PATH...
+//                      [--report FILE] [--timeout SECONDS] PATH...
 
 // Exit statuses of the command-line mode.
 namespace ExitStatus {
-constexpr int Converted = 0;      // every file was converted (or skipped as up to date)
-constexpr int SomeFailed = 1;     // at least one file failed; each is named with its reason
+constexpr int Converted = 0;   // every file was converted (or skipped as up to date)
+constexpr int SomeFailed = 1;  // a file failed or was left out; each is named with its reason
 constexpr int Usage = 2;          // a usage error, or nothing could be started
-constexpr int Interrupted = 128;  // plus the signal number (130 for Ctrl-C)
+constexpr int Interrupted = 128;  // plus the signal number (130 for Ctrl-C, 129 for SIGHUP)
 }  // namespace ExitStatus
 
 // The options of a conversion from the command line.
@@ -35,6 +35,7 @@ struct ConvertRequest {
     Shard shard;                // the part of the files that this run converts
     bool skipExisting = false;  // leave files whose result is complete and newer alone
     QString reportFile;         // one JSON line per ended file; "-" for standard output
+    int timeoutSeconds = 0;     // a converter running longer is stopped; 0 for no limit
     QString programFolder;      // where the shipped converter is looked for
 };
 

@@ -178,12 +178,20 @@ QString ConsoleProgress::summary() const {
         text = QStringLiteral("Stopped after %1: ").arg(time) + parts.join(QStringLiteral(", ")) +
                QStringLiteral(".\n");
     } else {
-        text = QStringLiteral("Converted %1 of %2 in %3 (skipped %4, failed %5).\n")
+        text = QStringLiteral("Converted %1 of %2 in %3 (skipped %4, failed %5)")
                    .arg(QString::number(converted), filesText(files), time,
                         QString::number(skipped_), QString::number(failed.size()));
+        if (!leftOut_.isEmpty()) {
+            text += QStringLiteral("; %1 left out by the scan").arg(leftOut_.size());
+        }
+        text += QStringLiteral(".\n");
     }
     if (!failed.isEmpty()) {
         text += QStringLiteral("Not converted:\n") + failed.join(u'\n') + u'\n';
+    }
+    if (!leftOut_.isEmpty()) {
+        text += QStringLiteral("Left out by the scan:\n  ") +
+                leftOut_.join(QStringLiteral("\n  ")) + u'\n';
     }
     if (!notStarted.isEmpty()) {
         text += QStringLiteral("Not started:\n");

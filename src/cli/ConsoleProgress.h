@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 #include <optional>
@@ -36,6 +37,8 @@ public:
 
     // Clears the status line; call before printing anything else.
     void clearLine();
+    // What the scan left out (already printed as it was met), for the summary.
+    void setLeftOut(const QStringList& messages) { leftOut_ = messages; }
     // What was done and what was not, for the end of the run.
     QString summary() const;
     qint64 elapsed() const { return clock_.elapsed(); }
@@ -52,6 +55,7 @@ private:
     bool terminal_;
     QElapsedTimer clock_;
     QTimer* refresh_ = nullptr;
+    QStringList leftOut_;
     int current_ = -1;  // the file named in the status line
     int skipped_ = 0;
     bool lineShown_ = false;

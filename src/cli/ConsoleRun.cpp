@@ -49,22 +49,28 @@ bool errorOutputIsTerminal() {
 #endif
 }
 
-int exitStatus(const BatchRunner& runner, int stopSignal) {
+int exitStatus(const BatchRunner& runner, int stopSignal, bool skippedAny) {
     if (stopSignal != 0 && runner.wasStopped() && runner.convertedCount() < runner.total()) {
         return ExitStatus::Interrupted + stopSignal;
     }
-    return runner.convertedCount() == runner.total() ? ExitStatus::Converted
-                                                     : ExitStatus::SomeFailed;
+    return runner.convertedCount() == runner.total() && !skippedAny ? ExitStatus::Converted
+                                                                    : ExitStatus::SomeFailed;
 }
 
 }  // namespace
 
 QList<BatchFile> collectSources(const QStringList& paths, const QString& extension,
-                                ConsoleReporter& reporter) {
+                                ConsoleReporter& reporter, QStringList* leftOut) {
     QList<BatchFile> sources;
     FileSystem& fs = FileSystem::native();
     QStringList found;
-    const ScanContext context{fs, reporter, [&found](const QString& row) { found << row; }, {}};
+    ScanContext context{fs, reporter, [&found](const QString& row) { found << row; }, {}};
+    context.skipped = [leftOut](const QString& message) {
+        say(message);
+        if (leftOut) {
+            *leftOut << message;
+        }
+    };
     const QString pattern = QStringLiteral("*.") + extension;
     for (const QString& path : paths) {
         if (!fs.isFolder(path)) {
@@ -108,10 +114,17 @@ int runConversion(const ConvertRequest& request) {
                 .arg(request.reportFile, log.errorString()));
         return ExitStatus::Usage;
     }
-    QList<BatchFile> files = collectSources(request.paths, request.extension, reporter);
+    QStringList leftOut;
+    QList<BatchFile> files = collectSources(request.paths, request.extension, reporter, &leftOut);
     if (const int signal = StopSignals::received()) {
         say(QStringLiteral("Stopped before any file was converted."));
         return ExitStatus::Interrupted + signal;
+    }
+    if (files.isEmpty() && !leftOut.isEmpty()) {
+        say(QStringLiteral("No files to convert: %1 left out, as named above.")
+                .arg(leftOut.size() == 1 ? QStringLiteral("1 was")
+                                         : QStringLiteral("%1 were").arg(leftOut.size())));
+        return ExitStatus::SomeFailed;
     }
     if (files.isEmpty()) {
         say(QStringLiteral("No files to convert: no folder held a file ending in .") +
@@ -148,8 +161,10 @@ int runConversion(const ConvertRequest& request) {
     if (request.threads > 0 && !runner.threadPlan().converterTakesThreads) {
         say(QStringLiteral("The converter offers no thread option (-j); --threads is left out."));
     }
+    runner.setTimeLimit(request.timeoutSeconds);
     ConsoleProgress progress(runner, stderr, errorOutputIsTerminal());
     progress.setSkippedCount(static_cast<int>(plan.upToDate.size()));
+    progress.setLeftOut(leftOut);
     log.follow(runner);
     QObject::connect(&stopSignals, &StopSignals::stopRequested, &runner, [&] {
         if (runner.wasStopped()) {
@@ -167,5 +182,5 @@ int runConversion(const ConvertRequest& request) {
     ConverterProcess::stopAll();  // nothing should be left running; this makes sure
     progress.clearLine();
     std::fputs(progress.summary().toLocal8Bit().constData(), stderr);
-    return exitStatus(runner, StopSignals::received());
+    return exitStatus(runner, StopSignals::received(), !leftOut.isEmpty());
 }

@@ -14,9 +14,11 @@ struct ConvertRequest;
 // In Folder" with the pattern "*." + extension, its files put in scan order by their paths
 // below the folder (see comesFirstInScan), so that the order does not depend on how the
 // file system lists a folder. Outputs are left empty. Failures of the scan are printed by
-// `reporter` as "folder: reason" lines.
+// `reporter` as "folder: reason" lines. Every folder or file the scan had to leave out is
+// printed on the error output as it is met ("cannot read folder /a/b: Permission denied")
+// and added to `leftOut`.
 QList<BatchFile> collectSources(const QStringList& paths, const QString& extension,
-                                ConsoleReporter& reporter);
+                                ConsoleReporter& reporter, QStringList* leftOut = nullptr);
 
 // Converts what the request names (its shard, less the files whose results are up to date
 // with --skip-existing), showing progress and a summary on the error output, writing the

@@ -75,6 +75,10 @@ void ConversionRun::start() {
         proc.step(110, [&] { rowsAtStart_ = ui_.list.count(); });
         claims_.clear();
         threadsProbe_.clear();
+        // No row's result may replace a file that another row converts.
+        for (int row = 0; row < rowsAtStart_; ++row) {
+            claims_.reserve(ui_.list.text(row));
+        }
         report_ = RunReport();
         nextRow_ = 0;
         convertNextRow();

@@ -65,7 +65,8 @@ public:
     virtual bool isFolder(const QString& path);
 
     // True when the path leads to an existing entry that is not a folder and whose
-    // attributes can be read.
+    // attributes can be read. On Linux only a regular file (or a link to one) counts: a
+    // FIFO, socket or device is no file to convert.
     virtual bool isExistingFile(const QString& path);
 
     // True when the path's modification time can be read (an existing file or folder).

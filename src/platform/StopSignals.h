@@ -4,10 +4,13 @@
 
 class QSocketNotifier;
 
-// Turns Ctrl-C (SIGINT) and SIGTERM into a Qt signal delivered by the event loop. The
-// handler itself only notes the signal and writes its number into a pipe, which is all
-// that is safe inside a signal handler; the event loop reads the pipe and emits
-// stopRequested(). One watcher at a time; its destruction restores the earlier handlers.
+// Turns Ctrl-C (SIGINT), SIGTERM and SIGHUP (the terminal was closed) into a Qt signal
+// delivered by the event loop. The handler itself only notes the signal and writes its
+// number into a pipe, which is all that is safe inside a signal handler; the event loop
+// reads the pipe and emits stopRequested(). One watcher at a time; its destruction restores
+// the earlier handlers. The window and the command line both stop their run on it and end.
+// While it watches, SIGPIPE is ignored: a write to a closed pipe fails instead of ending the
+// program before it has cleaned up.
 class StopSignals : public QObject {
     Q_OBJECT
 public:

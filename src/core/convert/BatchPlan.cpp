@@ -10,6 +10,10 @@ BatchPlan planBatch(const QList<BatchFile>& files, const Shard& shard, bool skip
     BatchPlan plan;
     plan.batchSize = static_cast<int>(files.size());
     OutputClaims claims;
+    // No result may replace a file of the batch, whichever shard converts it.
+    for (const BatchFile& file : files) {
+        claims.reserve(file.source);
+    }
     for (const BatchFile& file : files) {
         const QString output = FileConversion::claimOutput(file.source, file.outputPath, claims);
         if (!shard.takes(file.relativePath)) {

@@ -3,7 +3,9 @@
 #include "core/convert/ConverterProcess.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <numeric>
@@ -28,6 +30,7 @@ void BatchRunner::start(const QList<Item>& items) {
     started_ = true;
     items_ = QVector<Item>(items.begin(), items.end());
     results_.resize(items_.size());
+    announced_.fill(false, items_.size());
     claimOutputs();
     planOrder();
     startMore();
@@ -35,9 +38,24 @@ void BatchRunner::start(const QList<Item>& items) {
 }
 
 void BatchRunner::claimOutputs() {
-    outputs_.reserve(items_.size());
     for (const Item& item : items_) {
-        outputs_ << FileConversion::claimOutput(item.source, item.outputPath, *claims_);
+        claims_->reserve(item.source);
+    }
+    outputs_.reserve(items_.size());
+    existed_.reserve(items_.size());
+    sharesWith_.reserve(items_.size());
+    QHash<QString, int> firstWithOutput;
+    for (int i = 0; i < items_.size(); ++i) {
+        bool repeated = false;
+        const QString output = FileConversion::claimOutput(items_[i].source, items_[i].outputPath,
+                                                           *claims_, &repeated);
+        outputs_ << output;
+        existed_ << QFileInfo::exists(output);
+        // The earlier row may belong to an earlier runner of the same run (the window's).
+        sharesWith_ << (repeated ? firstWithOutput.value(output, -1) : -1);
+        if (!repeated) {
+            firstWithOutput.insert(output, i);
+        }
     }
 }
 
@@ -61,30 +79,109 @@ void BatchRunner::startMore() {
         return;  // a file that failed at once is being recorded; the outer loop goes on
     }
     starting_ = true;
-    while (!stopping_ && next_ < total() && runningCount() < jobs_) {
-        const int index = order_[next_++];
-        emit fileStarted(index);
-        auto file =
-            std::make_unique<FileConversion>(items_[index].source, outputs_[index], converter_);
-        // Unfinished: the running files, this one and those still waiting.
-        file->setThreads(threadPlan_.threadsFor(jobs_, total() - ended_));
-        if (!file->prepare()) {
-            record(index, file->result());
-            continue;
+    while (!stopping_ && runningCount() < jobs_) {
+        const int index = takeNext();
+        if (index < 0 || launch(index) == Launch::Deferred) {
+            break;
         }
-        auto* process = new ConverterProcess(this);
-        process->setScratchFile(file->temporaryOutput());
-        connect(process, &ConverterProcess::finished, this,
-                [this, process] { onConverterEnded(process); });
-        if (!process->start(file->program(), file->arguments())) {
-            const ConversionResult result = file->finish(*process);
-            delete process;
-            record(index, result);
-            continue;
-        }
-        slots_.push_back(Slot{index, std::move(file), process});
     }
     starting_ = false;
+}
+
+int BatchRunner::takeNext() {
+    if (!retry_.isEmpty()) {
+        return retry_.takeFirst();
+    }
+    if (!ready_.isEmpty()) {
+        return ready_.takeFirst();
+    }
+    while (next_ < total()) {
+        const int index = order_[next_++];
+        const int first = sharesWith_[index];
+        if (first >= 0 && !results_[first]) {
+            waiting_ << index;  // goes on when the earlier row of the same file has ended
+            continue;
+        }
+        return index;
+    }
+    return -1;
+}
+
+BatchRunner::Launch BatchRunner::launch(int index) {
+    if (!announced_[index]) {
+        announced_[index] = true;
+        emit fileStarted(index);
+    }
+    if (endAsRepeat(index)) {
+        return Launch::Ended;
+    }
+    auto file = std::make_unique<FileConversion>(items_[index].source, items_[index].outputPath,
+                                                 converter_, claims_);
+    file->useClaimedOutput(outputs_[index], existed_[index]);
+    // Unfinished: the running files, this one and those still waiting.
+    file->setThreads(threadPlan_.threadsFor(jobs_, total() - ended_));
+    // A start that failed for lack of resources waits for a running converter to end; with
+    // none running, waiting would not help, and the file fails with the system's reason.
+    const auto deferIfShort = [&](const FileConversion& failed) {
+        if (failed.lackedResources() && runningCount() > 0) {
+            retry_.prepend(index);
+            return true;
+        }
+        return false;
+    };
+    if (!file->prepare()) {
+        if (deferIfShort(*file)) {
+            return Launch::Deferred;
+        }
+        record(index, file->result());
+        return Launch::Ended;
+    }
+    auto* process = new ConverterProcess(this);
+    process->setScratchFile(file->temporaryOutput());
+    connect(process, &ConverterProcess::finished, this,
+            [this, process] { onConverterEnded(process); });
+    if (!process->start(file->program(), file->arguments())) {
+        const ConversionResult result = file->finish(*process);
+        delete process;
+        if (deferIfShort(*file)) {
+            return Launch::Deferred;
+        }
+        record(index, result);
+        return Launch::Ended;
+    }
+    if (timeLimit_ > 0) {
+        auto* timer = new QTimer(process);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, [this, process] { onTimeLimit(process); });
+        timer->start(timeLimit_ * 1000);
+    }
+    slots_.push_back(Slot{index, std::move(file), process});
+    return Launch::Started;
+}
+
+bool BatchRunner::endAsRepeat(int index) {
+    const int first = sharesWith_[index];
+    QString output;
+    if (first >= 0 && results_[first] && results_[first]->converted) {
+        output = results_[first]->outputPath;
+    } else {
+        output = claims_->convertedOutput(items_[index].source, items_[index].outputPath);
+    }
+    if (output.isEmpty()) {
+        return false;
+    }
+    record(index, ConversionResult{true, FailureKind::None, QString(), output});
+    return true;
+}
+
+void BatchRunner::onTimeLimit(ConverterProcess* process) {
+    const auto it = std::find_if(slots_.begin(), slots_.end(),
+                                 [process](const Slot& slot) { return slot.process == process; });
+    if (it == slots_.end()) {
+        return;
+    }
+    it->file->setTimeLimitReached(timeLimit_);
+    process->stop();  // its end is reported through onConverterEnded
 }
 
 void BatchRunner::onConverterEnded(ConverterProcess* process) {
@@ -107,6 +204,9 @@ void BatchRunner::stop(int graceMs) {
         return;
     }
     stopping_ = true;
+    // Files waiting for another attempt or for an earlier row stay not started.
+    retry_.clear();
+    ready_.clear();
     QList<QPointer<ConverterProcess>> running;
     for (const Slot& slot : slots_) {
         running << slot.process;
@@ -136,13 +236,36 @@ void BatchRunner::record(int index, const ConversionResult& result) {
     ++ended_;
     if (result.converted) {
         ++converted_;
+        claims_->noteConverted(items_[index].source, items_[index].outputPath, result.outputPath);
     }
     report_.add(items_[index].source, result);
     emit fileEnded(index);
+    settleRepeatsOf(index);
+}
+
+void BatchRunner::settleRepeatsOf(int index) {
+    QList<int> settled;
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+        if (sharesWith_[*it] == index) {
+            settled << *it;
+            it = waiting_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (int row : std::as_const(settled)) {
+        if (results_[index]->converted) {
+            launch(row);  // ends at once as converted
+        } else if (!stopping_) {
+            ready_ << row;  // the earlier row failed: this one tries for itself
+        }
+    }
 }
 
 void BatchRunner::finishIfDone() {
-    if (!started_ || finishedSent_ || !slots_.empty() || (!stopping_ && next_ < total())) {
+    const bool moreToStart =
+        next_ < total() || !retry_.isEmpty() || !ready_.isEmpty() || !waiting_.isEmpty();
+    if (!started_ || finishedSent_ || !slots_.empty() || (!stopping_ && moreToStart)) {
         return;
     }
     finishedSent_ = true;

@@ -21,7 +21,13 @@ class ConverterProcess;
 // order, as in the window. With more, the largest files start first, so that no long
 // conversion is left running alone at the end while the other converters idle. Output
 // names ("a.djvu", then "a (2).djvu") are claimed in list order before the first start, so
-// they never depend on the number of jobs.
+// they never depend on the number of jobs; every source of the run is reserved before, so
+// that no result replaces a file the run converts.
+//
+// A row that names the same file as an earlier row (after resolving links) shares its
+// output: it waits for the earlier row and counts as converted when that one is. A
+// converter that cannot start because the system is short of file descriptors, processes
+// or memory is tried again when a running one has ended.
 //
 //     BatchRunner runner(findConverter(folder), 4);
 //     connect(&runner, &BatchRunner::finished, &app, &QCoreApplication::quit);
@@ -53,6 +59,10 @@ public:
     void setThreadPlan(const ThreadPlan& plan) { threadPlan_ = plan; }
     const ThreadPlan& threadPlan() const { return threadPlan_; }
 
+    // Stops a converter that runs longer than this many seconds; its file fails with
+    // "stopped after N s". 0 (the default) sets no limit. Set before start().
+    void setTimeLimit(int seconds) { timeLimit_ = seconds; }
+
     // Starts the run; returns at once. finished() follows from the event loop, also when no
     // file could be started. A runner runs once.
     void start(const QList<Item>& items);
@@ -63,9 +73,6 @@ public:
 
     int jobs() const { return jobs_; }
     int total() const { return static_cast<int>(items_.size()); }
-    int startedCount() const { return next_; }
-    // The position in the list of the file that starts n-th.
-    int startOrder(int n) const { return order_[n]; }
     int endedCount() const { return ended_; }
     int runningCount() const { return static_cast<int>(slots_.size()); }
     int convertedCount() const { return converted_; }
@@ -90,18 +97,32 @@ private:
         ConverterProcess* process;
     };
 
+    enum class Launch { Started, Ended, Deferred };
+
     void claimOutputs();
     void planOrder();
     void startMore();
+    int takeNext();
+    Launch launch(int index);
+    bool endAsRepeat(int index);
     void onConverterEnded(ConverterProcess* process);
+    void onTimeLimit(ConverterProcess* process);
     void record(int index, const ConversionResult& result);
+    void settleRepeatsOf(int index);
     void finishIfDone();
 
     QString converter_;
     int jobs_;
+    int timeLimit_ = 0;
     QVector<Item> items_;
     QVector<QString> outputs_;  // the claimed output of each file
+    QVector<bool> existed_;     // whether that output existed when it was claimed
+    QVector<int> sharesWith_;   // the earlier row of the same file, or -1
+    QVector<bool> announced_;   // fileStarted() has been emitted
     QVector<int> order_;        // list positions in the order they start
+    QList<int> retry_;          // files that could not start for lack of resources
+    QList<int> waiting_;        // rows waiting for the earlier row of the same file
+    QList<int> ready_;          // such rows whose earlier row failed: converted themselves
     QVector<std::optional<ConversionResult>> results_;
     std::list<Slot> slots_;
     OutputClaims ownClaims_;

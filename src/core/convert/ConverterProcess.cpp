@@ -1,6 +1,8 @@
 #include "core/convert/ConverterProcess.h"
 
+#include "core/convert/ScratchFiles.h"
 #include "core/report/ErrorReport.h"
+#include "platform/ProcessControl.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -11,15 +13,15 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#ifdef Q_OS_UNIX
-#include <signal.h>
-#include <unistd.h>
-#endif
+#include <cerrno>
 
 namespace {
 
-// Enough of the error output to find the reason; the rest is dropped.
-constexpr int kMaxErrorLines = 40;
+// Enough of the error output to find the reason: its first lines and its last ones, since
+// a converter that prints one line per page says what went wrong at the end. The lines in
+// between are dropped.
+constexpr int kHeadLines = 40;
+constexpr int kTailLines = 40;
 constexpr int kMaxLineBytes = 4096;
 constexpr int kMaxReasonChars = 300;
 
@@ -74,10 +76,12 @@ bool ConverterProcess::start(const QString& program, const QStringList& argument
         startError_ = ErrorNumber::InvalidCall;
         return false;
     }
-    started_ = finished_ = crashed_ = stopped_ = false;
+    started_ = finished_ = crashed_ = stopped_ = lackedResources_ = false;
     startError_ = exitCode_ = 0;
+    startFailure_.clear();
     pendingLine_.clear();
-    errorLines_.clear();
+    headLines_.clear();
+    tailLines_.clear();
 
     const QString resolved = program.isEmpty() ? QString() : resolveProgram(program);
     const QFileInfo info(resolved);
@@ -90,8 +94,14 @@ bool ConverterProcess::start(const QString& program, const QStringList& argument
         return false;
     }
 
-    tempDir_ =
-        std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tessarine-run-XXXXXX"));
+    // Too few free file descriptors make the start fail in ways that name no reason.
+    const QString shortage = descriptorShortage();
+    if (!shortage.isEmpty()) {
+        return failStart(ErrorNumber::FileNotFound, shortage, true);
+    }
+
+    removeStaleScratchFolders();
+    tempDir_ = std::make_unique<QTemporaryDir>(scratchFolderTemplate());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (tempDir_->isValid()) {
         const QString tmp = QDir::toNativeSeparators(tempDir_->path());
@@ -105,22 +115,29 @@ bool ConverterProcess::start(const QString& program, const QStringList& argument
     // A C or POSIX locale would make the converter mangle file names outside ASCII.
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    process_->setChildProcessModifier([] { ::setpgid(0, 0); });
 #endif
+    prepareConverterProcess(*process_);
     process_->setProcessEnvironment(env);
     process_->setStandardInputFile(QProcess::nullDevice());
     process_->setStandardOutputFile(QProcess::nullDevice());
-#ifdef Q_OS_WIN
-    process_->setCreateProcessArgumentsModifier(
-        // CREATE_NO_WINDOW: no console window for the converter.
-        [](QProcess::CreateProcessArguments* args) { args->flags |= 0x08000000; });
-#endif
 
+    errno = 0;
     process_->start(resolved, arguments, QIODevice::ReadOnly);
     if (!process_->waitForStarted(-1)) {
-        startError_ = ErrorNumber::FileNotFound;
+        const int systemError = errno;
         tempDir_.reset();
-        return false;
+        const QString text = process_->errorString();
+        int shortageError = isResourceShortage(systemError) ? systemError : 0;
+        if (shortageError == 0) {
+            shortageError = resourceShortageIn(text);
+        }
+        if (shortageError != 0) {
+            return failStart(ErrorNumber::FileNotFound, systemErrorText(shortageError), true);
+        }
+        // What was short may have been freed again while the start was undone.
+        const QString shortNow = descriptorShortage();
+        return failStart(ErrorNumber::FileNotFound, shortNow.isEmpty() ? text : shortNow,
+                         !shortNow.isEmpty());
     }
     started_ = true;
     runningProcesses().insert(this);
@@ -131,8 +148,23 @@ bool ConverterProcess::isRunning() const {
     return process_->state() != QProcess::NotRunning;
 }
 
+bool ConverterProcess::failStart(int number, const QString& reason, bool lackedResources) {
+    startError_ = number;
+    startFailure_ = reason;
+    lackedResources_ = lackedResources;
+    return false;
+}
+
+QString ConverterProcess::startFailureText() const {
+    if (!startFailure_.isEmpty()) {
+        return startFailure_;
+    }
+    return errorDescription(startError_ ? startError_ : ErrorNumber::InvalidCall);
+}
+
 QString ConverterProcess::errorLine() const {
-    QStringList lines = errorLines_;
+    QStringList lines = headLines_;
+    lines += tailLines_;
     if (!pendingLine_.trimmed().isEmpty()) {
         lines << QString::fromUtf8(pendingLine_).trimmed().left(kMaxReasonChars);
     }
@@ -142,9 +174,6 @@ QString ConverterProcess::errorLine() const {
 void ConverterProcess::readErrorOutput() {
     const QByteArray data = process_->readAllStandardError();
     for (char c : data) {
-        if (errorLines_.size() >= kMaxErrorLines) {
-            return;
-        }
         if (c != '\n' && pendingLine_.size() < kMaxLineBytes) {
             pendingLine_ += c;
             continue;
@@ -154,8 +183,16 @@ void ConverterProcess::readErrorOutput() {
         }
         const QString line = QString::fromUtf8(pendingLine_).trimmed();
         pendingLine_.clear();
-        if (!line.isEmpty()) {
-            errorLines_ << line.left(kMaxReasonChars);
+        if (line.isEmpty()) {
+            continue;
+        }
+        if (headLines_.size() < kHeadLines) {
+            headLines_ << line.left(kMaxReasonChars);
+        } else {
+            if (tailLines_.size() == kTailLines) {
+                tailLines_.removeFirst();
+            }
+            tailLines_ << line.left(kMaxReasonChars);
         }
     }
 }
@@ -179,22 +216,15 @@ void ConverterProcess::cleanUp() {
 
 void ConverterProcess::terminate() {
     stopped_ = true;
-#ifdef Q_OS_UNIX
-    const pid_t group = static_cast<pid_t>(process_->processId());
-    if (group > 0) {
-        ::kill(-group, SIGTERM);
-    }
-#endif
+    askProcessGroupToEnd(process_->processId());
 }
 
 void ConverterProcess::waitForStop(const QDeadlineTimer& grace) {
 #ifdef Q_OS_UNIX
-    const pid_t group = static_cast<pid_t>(process_->processId());
+    const qint64 group = process_->processId();
     const bool ended = process_->waitForFinished(static_cast<int>(grace.remainingTime()));
     // Helpers that ignored SIGTERM may outlive the converter itself.
-    if (group > 0) {
-        ::kill(-group, SIGKILL);
-    }
+    killProcessGroup(group);
     if (!ended) {
         process_->kill();  // in case it had left its group
         process_->waitForFinished(-1);

@@ -17,9 +17,10 @@ class QTemporaryDir;
 
 // One run of the converter as a separate process. The process gets no window and no input,
 // its own process group (so that stopping it also ends the helper programs it starts), its
-// own temporary folder (TMPDIR, removed when it ends) and a UTF-8 locale, so that file names
-// outside ASCII reach it intact. Its error output is read for a short reason to show the
-// user when the conversion fails.
+// own temporary folder (TMPDIR, removed when it ends; see ScratchFiles.h) and a UTF-8
+// locale, so that file names outside ASCII reach it intact. On Linux it ends when this
+// program ends, however that happens. Its error output is read for a short reason to show
+// the user when the conversion fails.
 class ConverterProcess : public QObject {
     Q_OBJECT
 public:
@@ -43,6 +44,12 @@ public:
     // The failure number of a start that failed (53 file not found, 70 permission denied,
     // 5 any other reason); 0 otherwise.
     int startError() const { return startError_; }
+    // Why the start failed, for the user: the system's reason when it gave one ("Too many
+    // open files"), else the description of startError().
+    QString startFailureText() const;
+    // True when the start failed because the system was short of file descriptors,
+    // processes or memory: it may succeed once another converter has ended.
+    bool startLackedResources() const { return lackedResources_; }
     bool hasFinished() const { return finished_; }
     // True when the process ended by a signal (a crash, or stop()).
     bool crashed() const { return crashed_; }
@@ -50,7 +57,8 @@ public:
     bool wasStopped() const { return stopped_; }
     // The exit code of a normal end; for a crash a value that is never 0.
     int exitCode() const { return exitCode_; }
-    // The line of the error output that best says what went wrong; empty when there was none.
+    // The line of the error output that best says what went wrong, looked for in its first
+    // and its last lines; empty when there was none.
     QString errorLine() const;
 
     // Ends the process and every helper it started: SIGTERM to its process group, SIGKILL
@@ -65,6 +73,7 @@ signals:
     void finished();
 
 private:
+    bool failStart(int number, const QString& reason, bool lackedResources);
     void readErrorOutput();
     void onFinished(int code, QProcess::ExitStatus status);
     void cleanUp();
@@ -75,11 +84,14 @@ private:
     std::unique_ptr<QTemporaryDir> tempDir_;
     QString scratchFile_;
     QByteArray pendingLine_;
-    QStringList errorLines_;
+    QStringList headLines_;
+    QStringList tailLines_;
+    QString startFailure_;
     bool started_ = false;
     bool finished_ = false;
     bool crashed_ = false;
     bool stopped_ = false;
+    bool lackedResources_ = false;
     int startError_ = 0;
     int exitCode_ = 0;
 };

@@ -3,31 +3,19 @@
 #include "core/convert/ConverterCommand.h"
 #include "core/convert/ConverterProcess.h"
 #include "core/convert/DjvuFileCheck.h"
+#include "core/convert/ScratchFiles.h"
 #include "core/paths/OutputClaims.h"
 #include "core/paths/PathIdentity.h"
-#include "core/report/ErrorReport.h"
+#include "platform/FileReplace.h"
+#include "platform/ProcessControl.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-
-#include <system_error>
 
 namespace {
 
 constexpr int kNameAttempts = 100;
-
-// A fresh ASCII name, so that the converter never has to cope with the encoding of the
-// output's own name; hidden, and marked as unfinished.
-QString temporaryName() {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    QString name = QStringLiteral(".tessarine-");
-    for (int i = 0; i < 8; ++i) {
-        name += QLatin1Char(letters[QRandomGenerator::global()->bounded(36)]);
-    }
-    return name + QStringLiteral(".part");
-}
 
 // Why an output that the converter called good is not taken.
 QString incompleteOutputReason(const QString& path) {
@@ -38,19 +26,35 @@ QString incompleteOutputReason(const QString& path) {
     return QStringLiteral("the converter wrote no DjVu output");
 }
 
+// A name that arrived as bytes that are no valid UTF-8 (given on the command line, dropped,
+// or found by a scan) holds the replacement character and names nothing.
+bool isUndecodableName(const QString& path) {
+    return path.contains(QChar(QChar::ReplacementCharacter)) && !QFileInfo(path).exists() &&
+           !QFileInfo(path).isSymLink();
+}
+
 }  // namespace
 
 FileConversion::FileConversion(QString source, QString outputPath, QString converter,
                                OutputClaims* claims)
     : source_(std::move(source)),
-      output_(std::move(outputPath)),
+      wanted_(std::move(outputPath)),
+      output_(wanted_),
       converter_(std::move(converter)),
-      claims_(claims) {
+      claims_(claims ? claims : &ownClaims_),
+      claim_(claims ? Claim::InPrepare : Claim::AsGiven) {
     result_.outputPath = output_;
 }
 
 FileConversion::~FileConversion() {
     removeTemporaryOutput();
+}
+
+void FileConversion::useClaimedOutput(const QString& output, bool existedAtClaim) {
+    output_ = output;
+    result_.outputPath = output_;
+    existedAtClaim_ = existedAtClaim;
+    claim_ = Claim::Done;
 }
 
 QStringList FileConversion::arguments() const {
@@ -69,33 +73,72 @@ void FileConversion::fail(FailureKind kind, const QString& reason) {
 }
 
 QString FileConversion::claimOutput(const QString& source, const QString& wanted,
-                                    OutputClaims& claims) {
+                                    OutputClaims& claims, bool* repeated) {
+    if (repeated) {
+        *repeated = false;
+    }
     // An output that is the source itself fails before its converter runs, so it takes no
     // name from the other rows.
-    return isSameFile(source, wanted) ? wanted : claims.claim(wanted);
+    if (isSameFile(source, wanted)) {
+        return wanted;
+    }
+    return claims.claimFor(source, wanted, repeated);
+}
+
+bool FileConversion::checkSource() {
+    if (isUndecodableName(source_)) {
+        fail(FailureKind::BadSource, QStringLiteral("the file name is not valid UTF-8; rename it"));
+        return false;
+    }
+    // A FIFO, socket or device would keep the converter waiting, possibly for ever.
+    const QFileInfo info(source_);
+    if (info.exists() && !info.isFile()) {
+        fail(FailureKind::BadSource, QStringLiteral("not a regular file"));
+        return false;
+    }
+    return true;
 }
 
 bool FileConversion::prepare() {
-    if (claims_) {
-        output_ = claimOutput(source_, output_, *claims_);
-        result_.outputPath = output_;
+    if (claim_ != Claim::Done) {
+        if (claim_ == Claim::InPrepare) {
+            output_ = claimOutput(source_, wanted_, *claims_);
+            result_.outputPath = output_;
+        } else {
+            ownClaims_.claim(output_);  // so that a name taken meanwhile leads to "(2)"
+        }
+        existedAtClaim_ = QFileInfo::exists(output_);
+        claim_ = Claim::Done;
     }
     if (isSameFile(source_, output_)) {
         fail(FailureKind::SameAsSource, QStringLiteral("the result would replace the source file"));
+        return false;
+    }
+    if (!checkSource()) {
         return false;
     }
     if (converter_.isEmpty()) {
         fail(FailureKind::ConverterMissing, QStringLiteral("converter not found"));
         return false;
     }
+    if (isWriteProtected(output_)) {
+        fail(FailureKind::CannotReplace, writeProtectedReason());
+        return false;
+    }
     return createTemporaryOutput();
+}
+
+QString FileConversion::writeProtectedReason() const {
+    return QStringLiteral("%1 is write-protected; it was kept")
+        .arg(QDir::toNativeSeparators(output_));
 }
 
 bool FileConversion::createTemporaryOutput() {
     const QString folder = QFileInfo(output_).absolutePath();
+    removeStaleScratchFiles(folder);
     QString error;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const QString path = QDir::toNativeSeparators(QDir(folder).filePath(temporaryName()));
+        const QString path = QDir::toNativeSeparators(QDir(folder).filePath(scratchFileName()));
         QFile file(path);
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             file.close();
@@ -107,9 +150,11 @@ bool FileConversion::createTemporaryOutput() {
             break;  // not a name clash: the folder itself refuses
         }
     }
+    const QString shortage = descriptorShortage();
+    lackedResources_ = !shortage.isEmpty();
     fail(FailureKind::CannotWriteFolder,
          QStringLiteral("cannot create a file in the output folder %1: %2")
-             .arg(QDir::toNativeSeparators(folder), error));
+             .arg(QDir::toNativeSeparators(folder), lackedResources_ ? shortage : error));
     return false;
 }
 
@@ -126,12 +171,13 @@ const ConversionResult& FileConversion::finish(const ConverterProcess& process) 
     }
     const QString errorLine = process.errorLine();
     if (!process.wasStarted()) {
+        lackedResources_ = process.startLackedResources();
         fail(FailureKind::StartFailed,
-             QStringLiteral("the converter could not be started: ") +
-                 errorDescription(process.startError() ? process.startError()
-                                                       : ErrorNumber::InvalidCall));
+             QStringLiteral("the converter could not be started: ") + process.startFailureText());
     } else if (!process.hasFinished()) {
         fail(FailureKind::Stopped, QStringLiteral("the converter had not ended"));
+    } else if (timeLimit_ > 0) {
+        fail(FailureKind::TimedOut, QStringLiteral("stopped after %1 s").arg(timeLimit_));
     } else if (process.wasStopped()) {
         fail(FailureKind::Stopped, QStringLiteral("the conversion was stopped"));
     } else if (process.crashed()) {
@@ -146,17 +192,39 @@ const ConversionResult& FileConversion::finish(const ConverterProcess& process) 
     } else if (!isCompleteDjvuFile(temp_)) {
         fail(FailureKind::NoOutput, incompleteOutputReason(temp_));
     } else {
-        std::error_code error;
-        std::filesystem::rename(fileSystemPath(temp_), fileSystemPath(output_), error);
-        if (error) {
-            fail(FailureKind::CannotReplace,
-                 QStringLiteral("the result could not be saved as %1: %2")
-                     .arg(output_, QString::fromStdString(error.message())));
-        } else {
-            temp_.clear();
-            result_ = ConversionResult{true, FailureKind::None, QString(), output_};
-        }
+        saveResult();
     }
     removeTemporaryOutput();
     return result_;
+}
+
+void FileConversion::saveResult() {
+    if (isWriteProtected(output_)) {
+        fail(FailureKind::CannotReplace, writeProtectedReason());
+        return;
+    }
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        // An output that was there when the name was claimed is replaced; one that has
+        // appeared since belongs to someone else (another program writing into the same
+        // folder) and is kept: the result takes the next free name instead.
+        QString reason;
+        switch (moveFile(temp_, output_, existedAtClaim_, &reason)) {
+            case MoveOutcome::Moved:
+                temp_.clear();
+                result_ = ConversionResult{true, FailureKind::None, QString(), output_};
+                return;
+            case MoveOutcome::NameTaken:
+                output_ = claims_->claim(wanted_);
+                existedAtClaim_ = false;
+                break;
+            case MoveOutcome::Failed:
+                fail(FailureKind::CannotReplace,
+                     QStringLiteral("the result could not be saved as %1: %2")
+                         .arg(QDir::toNativeSeparators(output_), reason));
+                return;
+        }
+    }
+    fail(FailureKind::CannotReplace,
+         QStringLiteral("the result could not be saved: every name up to %1 is taken")
+             .arg(QDir::toNativeSeparators(output_)));
 }

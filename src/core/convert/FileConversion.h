@@ -1,22 +1,26 @@
 #pragma once
 
+#include "core/paths/OutputClaims.h"
+
 #include <QString>
 #include <QStringList>
 
 class ConverterProcess;
-class OutputClaims;
 
 enum class FailureKind {
     None,
     SameAsSource,       // the output would overwrite the source; the converter is not run
+    BadSource,          // not a regular file, or a name that is no valid text; not run
     ConverterMissing,   // no converter was found
     CannotWriteFolder,  // no file can be created in the output folder
     StartFailed,        // the converter could not be started
     Crashed,            // the converter ended by a signal
     ExitCode,           // the converter ended with a non-zero exit code
     NoOutput,           // the converter ended well but wrote no complete DjVu file
-    CannotReplace,      // the result could not be put in place of the output file
+    CannotReplace,      // the result could not be put in place of the output file (which
+                        // may be write-protected)
     Stopped,            // the conversion was stopped
+    TimedOut,           // the converter was stopped when it ran out of time
 };
 
 struct ConversionResult {
@@ -28,7 +32,11 @@ struct ConversionResult {
 
 // The safe conversion of one file. The converter writes into a new temporary file in the
 // output folder, and only a complete DjVu result replaces the output file, so a failed or
-// stopped conversion never leaves a half-written file or destroys an earlier result.
+// stopped conversion never leaves a half-written file or destroys an earlier result. Only a
+// regular file is handed to the converter. A write-protected output is kept (the file
+// fails), and an output that did not exist when its name was claimed is never replaced: a
+// file that has appeared there since (written by another program) stays, and the result
+// takes the next free name.
 //
 //     FileConversion file(source, output, findConverter(folder), &claims);
 //     if (file.prepare()) {
@@ -41,7 +49,8 @@ struct ConversionResult {
 class FileConversion {
 public:
     // converter: the program to run, empty when none was found. claims: the run's taken
-    // output names, or null when the output name is to be used as it is.
+    // output names, from which prepare() claims the output; null when the output name is to
+    // be used as it is.
     FileConversion(QString source, QString outputPath, QString converter,
                    OutputClaims* claims = nullptr);
     ~FileConversion();
@@ -49,13 +58,22 @@ public:
     FileConversion(const FileConversion&) = delete;
     FileConversion& operator=(const FileConversion&) = delete;
 
+    // The output has already been claimed from the claims given to the constructor (the
+    // batch runner claims every row's output before the first starts): `output` is the
+    // claimed name, and `existedAtClaim` whether a file of that name existed at that moment.
+    // Call before prepare().
+    void useClaimedOutput(const QString& output, bool existedAtClaim);
+
     // Checks that the converter may run and creates its temporary output. Returns false,
     // with result() telling why, when the file has already failed.
     bool prepare();
 
     // The output name a row takes in a run: the wanted one, or the first free numbered
-    // variant of it. Every row claims in list order, whether or not it is converted now.
-    static QString claimOutput(const QString& source, const QString& wanted, OutputClaims& claims);
+    // variant of it; a row with the same source file and wanted output as an earlier one
+    // shares its output, and *repeated is then set. Every row claims in list order, whether
+    // or not it is converted now.
+    static QString claimOutput(const QString& source, const QString& wanted, OutputClaims& claims,
+                               bool* repeated = nullptr);
 
     QString source() const { return source_; }
     // The output file; after prepare() possibly a numbered variant of the one asked for.
@@ -69,20 +87,38 @@ public:
     // The command line as shown to the user, with the real output path.
     QString commandLineText() const;
 
+    // The converter was stopped because it ran longer than the limit; finish() then tells so.
+    void setTimeLimitReached(int seconds) { timeLimit_ = seconds; }
+
     // Judges the ended converter run: moves a complete DjVu result onto the output file, or
     // removes the temporary output and records the failure.
     const ConversionResult& finish(const ConverterProcess& process);
     const ConversionResult& result() const { return result_; }
 
+    // True when prepare() or the converter's start failed because the system was short of
+    // file descriptors, processes or memory; trying again later may succeed.
+    bool lackedResources() const { return lackedResources_; }
+
 private:
+    enum class Claim { InPrepare, AsGiven, Done };
+
     void fail(FailureKind kind, const QString& reason);
+    bool checkSource();
     bool createTemporaryOutput();
     void removeTemporaryOutput();
+    void saveResult();
+    QString writeProtectedReason() const;
 
     QString source_;
+    QString wanted_;  // the output asked for; numbered variants are made from it
     QString output_;
     QString converter_;
+    OutputClaims ownClaims_;
     OutputClaims* claims_;
+    Claim claim_;
+    bool existedAtClaim_ = false;
+    bool lackedResources_ = false;
+    int timeLimit_ = 0;
     QString temp_;
     int threads_ = 0;
     ConversionResult result_;

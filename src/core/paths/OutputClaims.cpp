@@ -15,6 +15,11 @@ QString claimKey(const QString& path) {
 #endif
 }
 
+// What makes two rows the same: their source files and their wanted outputs.
+QString rowKey(const QString& source, const QString& wantedPath) {
+    return claimKey(source) + QLatin1Char('\n') + claimKey(wantedPath);
+}
+
 QString numberedVariant(const QString& path, int number) {
     qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
 #ifdef Q_OS_WIN
@@ -41,4 +46,37 @@ QString OutputClaims::claim(const QString& wantedPath) {
 
 bool OutputClaims::isClaimed(const QString& path) const {
     return taken_.contains(claimKey(path));
+}
+
+void OutputClaims::reserve(const QString& path) {
+    taken_.insert(claimKey(path));
+}
+
+QString OutputClaims::claimFor(const QString& source, const QString& wantedPath, bool* repeated) {
+    const QString key = rowKey(source, wantedPath);
+    const auto earlier = outputOfRow_.constFind(key);
+    if (repeated) {
+        *repeated = earlier != outputOfRow_.constEnd();
+    }
+    if (earlier != outputOfRow_.constEnd()) {
+        return *earlier;
+    }
+    const QString output = claim(wantedPath);
+    outputOfRow_.insert(key, output);
+    return output;
+}
+
+void OutputClaims::noteConverted(const QString& source, const QString& wantedPath,
+                                 const QString& output) {
+    converted_.insert(rowKey(source, wantedPath), output);
+}
+
+QString OutputClaims::convertedOutput(const QString& source, const QString& wantedPath) const {
+    return converted_.value(rowKey(source, wantedPath));
+}
+
+void OutputClaims::clear() {
+    taken_.clear();
+    outputOfRow_.clear();
+    converted_.clear();
 }

@@ -128,13 +128,43 @@ bool nameMatchesPattern(const QString& name, const QString& pattern) {
 }
 
 bool fileExists(const QString& path, FileSystem& fs) {
-    if (path.isEmpty() || path.size() >= kPathLimit || path.contains(u'*') || path.contains(u'?')) {
+    if (path.isEmpty() || path.size() >= kPathLimit) {
         return false;
     }
+#ifdef Q_OS_WIN
+    if (path.contains(u'*') || path.contains(u'?')) {
+        return false;
+    }
+#endif
     return fs.isExistingFile(path);
 }
 
-QStringList listFolderFiles(const QString& folder, const QString& pattern, FileSystem& fs) {
+QString unusableNameReason(const QString& path) {
+    if (path.size() >= kPathLimit) {
+        return QStringLiteral("the path is longer than the system allows");
+    }
+    if (path.contains(QChar(QChar::ReplacementCharacter))) {
+        return QStringLiteral("the file name is not valid UTF-8; rename it");
+    }
+    return QString();
+}
+
+namespace {
+
+// Why a listed file that fileExists refused is left out; empty when it has simply gone.
+QString skipReason(const QString& path, FileSystem& fs) {
+    const int word = fs.attributes(path);
+    if (word >= 0) {
+        return (word & FileAttribute::Folder) != 0 ? QString()
+                                                   : QStringLiteral("not a regular file");
+    }
+    return unusableNameReason(path);
+}
+
+}  // namespace
+
+QStringList listFolderFiles(const QString& folder, const QString& pattern, FileSystem& fs,
+                            const SkippedFile& skipped) {
     const QChar sep = pathSeparator();
     QString dir = folder;
     if (!dir.endsWith(sep)) {
@@ -164,6 +194,11 @@ QStringList listFolderFiles(const QString& folder, const QString& pattern, FileS
         path += name;
         if (fileExists(path, fs)) {
             names.append(name);
+        } else if (skipped) {
+            const QString reason = skipReason(path, fs);
+            if (!reason.isEmpty()) {
+                skipped(path, reason);
+            }
         }
     }
     return names;
@@ -199,9 +234,8 @@ bool isRefused(QChar c) {
     return code < 32 || (code >= 127 && code <= 159) || code == 63;
 }
 #else
-bool isRefused(QChar c) {
-    const char16_t code = c.unicode();
-    return code < 32 || (code >= 127 && code <= 159);
+bool isRefused(QChar) {
+    return false;
 }
 #endif
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #ifndef Q_OS_WIN
 #include <climits>
 #endif
@@ -18,20 +20,33 @@ constexpr int kPathLimit = PATH_MAX;
 #endif
 
 // True when the path names an existing entry that is not a folder and whose attributes can
-// be read. Paths with a wildcard character ("*" or "?") and over-long paths give false.
+// be read; on Linux only a regular file (or a link to one). Over-long paths give false, and
+// on Windows so do paths with a wildcard character ("*" or "?"), which on Linux are
+// characters of the name like any other.
 bool fileExists(const QString& path, FileSystem& fs = FileSystem::native());
+
+// Told about a file that matched but is left out, with the reason ("not a regular file",
+// "the file name is not valid UTF-8; rename it", ...).
+using SkippedFile = std::function<void(const QString& path, const QString& reason)>;
 
 // The names (without folder) of the files in `folder` that match `pattern`, hidden ones
 // included and each confirmed by fileExists, in the order the system lists them. The
 // folder may end with a separator or not. A missing or unreadable folder gives no names;
-// other listing failures are raised to the caller.
+// other listing failures are raised to the caller. A matching name that fileExists
+// refuses although the listing holds it goes to `skipped`, when given.
 QStringList listFolderFiles(const QString& folder, const QString& pattern,
-                            FileSystem& fs = FileSystem::native());
+                            FileSystem& fs = FileSystem::native(), const SkippedFile& skipped = {});
 
-// True when the folder scan must not descend into a folder of this name: any control
-// character (codes below 32 and 127 to 159). A Windows build also refuses "?" and every
-// character that the system's code page cannot represent.
+// True when the folder scan must not descend into a folder of this name. A Windows build
+// refuses any control character (codes below 32 and 127 to 159), "?" and every character
+// that the system's code page cannot represent. Elsewhere every name that the system can
+// hold is accepted: tabs, newlines, "?" and "*" are characters of the name there.
 bool hasInvalidChars(const QString& name);
+
+// Why a listed entry whose path leads nowhere cannot be used: its name was no valid UTF-8
+// (the listing's text of it holds the replacement character), or the path is too long.
+// Empty for any other path.
+QString unusableNameReason(const QString& path);
 
 // The attribute word of a path (see FileAttribute), or -1 when it cannot be read.
 int attributeWord(const QString& path, FileSystem& fs = FileSystem::native());

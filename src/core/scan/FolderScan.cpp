@@ -6,6 +6,8 @@
 #include "core/scan/FileTests.h"
 #include "platform/FileSystem.h"
 
+#include <QFile>
+
 #include <unordered_set>
 
 namespace {
@@ -13,6 +15,25 @@ namespace {
 constexpr int kHiddenSystemFolder =
     FileAttribute::Folder | FileAttribute::Hidden | FileAttribute::System;    // 22
 constexpr int kHiddenSystemLink = kHiddenSystemFolder | FileAttribute::Link;  // 1046
+
+// The folder as the user knows it: without the trailing separator, unless it is a root.
+QString shownFolder(QString folder) {
+    while (folder.size() > 1 && folder.endsWith(pathSeparator())) {
+        folder.chop(1);
+    }
+    return folder;
+}
+
+// Why a folder that the scan found cannot be entered, when its name is to blame.
+QString folderNameProblem(const QString& folder) {
+    if (folder.size() >= kPathLimit || QFile::encodeName(folder).size() >= kPathLimit) {
+        return QStringLiteral("the path is longer than the system allows");
+    }
+    if (folder.contains(QChar(QChar::ReplacementCharacter))) {
+        return QStringLiteral("the folder name is not valid UTF-8; rename it");
+    }
+    return QString();
+}
 
 // One scan of a folder tree. It remembers every physical folder it has collected, so a
 // folder reached a second time (through a link) is not collected again.
@@ -57,6 +78,12 @@ private:
     void firstPassEntry(ReportingProcedure& proc, const QString& folder, QStringList& found,
                         bool& listingHandled);
     void addChildFolders(const QString& folder, QStringList& found);
+    void noteSkipped(const QString& folder, const QString& reason) const {
+        if (context_.skipped) {
+            context_.skipped(
+                QStringLiteral("cannot read folder %1: %2").arg(shownFolder(folder), reason));
+        }
+    }
 
     const ScanContext& context_;
     std::unordered_set<FolderIdentity, FolderIdentityHash> visited_;
@@ -91,6 +118,7 @@ void SubFolderScan::run(QStringList& folders, bool recurse) {
                 error.number == ErrorNumber::PathNotFound) {
                 dropFirst(folders, folder, i);
             }
+            noteSkipped(folder, error.description);
         }
     }
 
@@ -127,9 +155,15 @@ void SubFolderScan::firstPassEntry(ReportingProcedure& proc, const QString& fold
     };
 
     if (skipIf(108, [&] { return !context_.fs.isFolder(folder); })) {
+        // A folder the listing named whose path leads nowhere.
+        const QString problem = folderNameProblem(folder);
+        if (!problem.isEmpty()) {
+            noteSkipped(folder, problem);
+        }
         return;
     }
     if (skipIf(110, [&] { return folder.size() >= kPathLimit; })) {
+        noteSkipped(folder, folderNameProblem(folder));
         return;
     }
     int word = 0;
@@ -147,8 +181,16 @@ void SubFolderScan::addChildFolders(const QString& folder, QStringList& found) {
     const QStringList names = context_.fs.listNames(folder, FileSystem::EntryKind::Folders);
     for (const QString& name : names) {
         yield();
-        if (name.size() >= kPathLimit || hasInvalidChars(name) || name.contains(u'?') ||
-            name == QStringLiteral(".") || name == QStringLiteral("..")) {
+        if (name == QStringLiteral(".") || name == QStringLiteral("..")) {
+            continue;
+        }
+        if (name.size() >= kPathLimit) {
+            noteSkipped(folder + name, folderNameProblem(folder + name));
+            continue;
+        }
+        // On Windows "?" stands for a character the code page lacks: the name leads nowhere.
+        if (hasInvalidChars(name) ||
+            (nativePathStyle() == PathStyle::Windows && name.contains(u'?'))) {
             continue;
         }
         const QString path = folder + name;
@@ -191,7 +233,15 @@ void FolderFiles::add(const QString& entry) {
     prefix_ = folder_ + sep;
     const FolderVisit visit(fs, prefix_);
     names_.clear();
-    proc_.step(122, [this] { names_ = listFolderFiles(folder_, pattern_, context_.fs); });
+    proc_.step(122, [this] {
+        SkippedFile skipped;
+        if (context_.skipped) {
+            skipped = [this](const QString& path, const QString& reason) {
+                context_.skipped(QStringLiteral("skipped file %1: %2").arg(path, reason));
+            };
+        }
+        names_ = listFolderFiles(folder_, pattern_, context_.fs, skipped);
+    });
     // A listed name holds no separator, so a doubled one can only come from the folder
     // part. collapseDoubledSeparators rebuilds the text character by character and returns a
     // POSIX path without a doubled separator unchanged, so it is skipped then.

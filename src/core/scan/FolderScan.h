@@ -18,6 +18,12 @@ struct ScanContext {
     // Appends several rows in their order; may be empty. When set, a folder's rows are handed
     // over together, once the folder's files are examined, instead of one by one to addRow.
     std::function<void(const QStringList&)> addRows = {};
+    // Told about every folder and file that the scan had to leave out although it would
+    // have taken it, with a message that names it and says why ("cannot read folder
+    // /a/b: Permission denied"). May be empty: the window's scans leave such entries out
+    // without a word. Names beginning with "~", hidden files and hidden system folders are
+    // left out by rule and are not told.
+    std::function<void(const QString&)> skipped = {};
 };
 
 // Appends to `folders` (paths ending with the separator) every sub-folder of its entries

@@ -221,15 +221,16 @@ bool NativeFileSystem::isExistingFile(const QString& path) {
     struct stat st;
     QStringView name;
     if (inVisitedFolder(path, &name)) {
-        // A regular file of the listing that has just run exists and is no folder; links and
-        // entries of unknown type are looked up.
+        // A regular file of the listing that has just run exists; links and entries of other
+        // types are looked up.
         if (listedAsRegularFile(name)) {
             return true;
         }
         return ::fstatat(visitHandle_, name.toUtf8().constData(), &st, 0) == 0 &&
-               !S_ISDIR(st.st_mode);
+               S_ISREG(st.st_mode);
     }
-    return statPath(path, &st) && !S_ISDIR(st.st_mode);
+    // Only regular files: a FIFO, socket or device would keep the converter waiting.
+    return statPath(path, &st) && S_ISREG(st.st_mode);
 }
 
 bool NativeFileSystem::pathExists(const QString& path) {

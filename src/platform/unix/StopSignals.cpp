@@ -12,8 +12,10 @@ namespace {
 
 int pipeFds[2] = {-1, -1};
 volatile sig_atomic_t firstSignal = 0;
-struct sigaction previousInt;
-struct sigaction previousTerm;
+// The signals that ask the program to end: Ctrl-C, a polite kill, and a closed terminal.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction previous[3];
+struct sigaction previousPipe;
 
 void onStopSignal(int number) {
     const int savedErrno = errno;
@@ -42,16 +44,25 @@ StopSignals::StopSignals(QObject* parent) : QObject(parent) {
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &action, &previousInt);
-    ::sigaction(SIGTERM, &action, &previousTerm);
+    for (int i = 0; i < 3; ++i) {
+        ::sigaction(kStopSignals[i], &action, &previous[i]);
+    }
+    // A closed terminal or pipe makes writes to it fail instead of ending the program
+    // before it has cleaned up.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, &previousPipe);
 }
 
 StopSignals::~StopSignals() {
     if (pipeFds[0] < 0) {
         return;
     }
-    ::sigaction(SIGINT, &previousInt, nullptr);
-    ::sigaction(SIGTERM, &previousTerm, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        ::sigaction(kStopSignals[i], &previous[i], nullptr);
+    }
+    ::sigaction(SIGPIPE, &previousPipe, nullptr);
     delete notifier_;
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);

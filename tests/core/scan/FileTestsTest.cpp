@@ -82,6 +82,13 @@ TEST(fileExists, TellsFilesFromEverythingElse) {
     tree.link("to-folder", "folder");
     tree.link("dangling", "gone.pdf");
 
+    // On Windows wildcard characters never name a file; elsewhere they are characters of
+    // the name like any other.
+#ifdef Q_OS_WIN
+    const bool wildcardsInNames = false;
+#else
+    const bool wildcardsInNames = true;
+#endif
     const struct {
         QString path;
         bool exists;
@@ -94,8 +101,8 @@ TEST(fileExists, TellsFilesFromEverythingElse) {
         {tree.path("to-folder"), false},
         {tree.path("dangling"), false},
         {tree.path("missing.pdf"), false},
-        {tree.path("what?.pdf"), false},  // wildcard characters never name a file
-        {tree.path("star*.pdf"), false},
+        {tree.path("what?.pdf"), wildcardsInNames},
+        {tree.path("star*.pdf"), wildcardsInNames},
         {tree.path("*.pdf"), false},
         {QString(), false},
     };
@@ -351,19 +358,25 @@ TEST(listFolderFiles, UnreadableOrMissingFolderGivesNoNamesButOtherFailuresPassO
     }
 }
 
-TEST(hasInvalidChars, RefusesControlCharacters) {
+TEST(hasInvalidChars, RefusesControlCharactersOnlyOnWindows) {
+    // On Linux every character but "/" and NUL may be part of a folder's name.
+#ifdef Q_OS_WIN
+    const bool control = true;
+#else
+    const bool control = false;
+#endif
     const struct {
         QString name;
         bool refused;
     } cases[] = {
         {"Reports 2021", false},
         {"", false},
-        {"tab\there", true},
-        {"line\nbreak", true},
-        {QString("a") + QChar(0x01), true},
-        {QString("del") + QChar(0x7F), true},
-        {QString("c1 ") + QChar(0x96), true},
-        {QString("c1 end ") + QChar(0x9F), true},
+        {"tab\there", control},
+        {"line\nbreak", control},
+        {QString("a") + QChar(0x01), control},
+        {QString("del") + QChar(0x7F), control},
+        {QString("c1 ") + QChar(0x96), control},
+        {QString("c1 end ") + QChar(0x9F), control},
         {QString("nbsp") + QChar(0xA0), false},
         {QString::fromUtf8("Документы"), false},
         {QString::fromUtf8("Ελληνικά 日本"), false},

@@ -203,11 +203,14 @@ TEST_P(FolderScanTest, NamesBeyondTheWesternCodePageAreScanned) {
     tree.file(QString::fromUtf8("tab\tname/t.pdf"));
     tree.file(QString::fromUtf8("what?/q.pdf"));
 
-    EXPECT_EQ(
-        sorted(scan(tree.path(), "*.PDF")),
-        sorted(tree.paths(
-            {QString::fromUtf8("Документы/отчёт.pdf"), QString::fromUtf8("Ελληνικά/σημείωση.pdf"),
-             QString::fromUtf8("日本/文書.pdf"), QString::fromUtf8("en – dash/f.pdf")})));
+    QStringList expected = {
+        QString::fromUtf8("Документы/отчёт.pdf"), QString::fromUtf8("Ελληνικά/σημείωση.pdf"),
+        QString::fromUtf8("日本/文書.pdf"), QString::fromUtf8("en – dash/f.pdf")};
+#ifndef Q_OS_WIN
+    // A tab or a "?" is a character of a folder's name like any other here.
+    expected << QString::fromUtf8("tab\tname/t.pdf") << QString::fromUtf8("what?/q.pdf");
+#endif
+    EXPECT_EQ(sorted(scan(tree.path(), "*.PDF")), sorted(tree.paths(expected)));
 }
 
 TEST_P(FolderScanTest, SameFolderTwiceGivesEveryFileTwice) {

@@ -6,6 +6,7 @@
 #include "gui/AppIcon.h"
 #include "gui/Dialogs.h"
 #include "gui/MainWindow.h"
+#include "gui/SignalClose.h"
 #include "gui/WindowStart.h"
 #include "platform/StopSignals.h"
 
@@ -67,13 +68,8 @@ int main(int argc, char** argv) {
     if (command.quitAfterShow) {
         window.installEventFilter(&quitter);
     }
-    // SIGTERM, SIGINT and SIGHUP end the program as closing the window does: the converter
-    // is stopped and its unfinished output removed. Quitting also ends an open message box.
     StopSignals stopSignals;
-    QObject::connect(&stopSignals, &StopSignals::stopRequested, &window, [&window] {
-        window.close();
-        QCoreApplication::quit();
-    });
+    closeOnStopSignal(window, stopSignals);
     startWindow(window, command.paths);
     const int status = app.exec();
     ConverterProcess::stopAll();

@@ -7,6 +7,7 @@
 
 #include "support/FakeFileSystem.h"
 #include "support/FileTree.h"
+#include "support/OverlongPath.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingReporter.h"
 #include "support/UndecodableFile.h"
@@ -49,43 +50,6 @@ ScanResult scanFolder(const QString& folder, FileSystem& fs, bool tellSkipped,
     addFolderTreeFiles(folder, pattern, context, proc);
     EXPECT_TRUE(reporter.entries.empty());
     return result;
-}
-
-// A file whose full path is longer than the system allows, made a folder at a time.
-QString makeOverlongPath(const QString& root, QString* folder) {
-    const QString part(200, u'd');
-    QString path = root;
-    int fd = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY);
-    while (QFile::encodeName(path).size() < PATH_MAX + 100 && fd >= 0) {
-        ::mkdirat(fd, part.toLatin1().constData(), 0755);
-        const int next = ::openat(fd, part.toLatin1().constData(), O_RDONLY | O_DIRECTORY);
-        ::close(fd);
-        fd = next;
-        path += u'/' + part;
-    }
-    *folder = path;
-    const int file = ::openat(fd, "deep.pdf", O_CREAT | O_WRONLY, 0644);
-    ::close(file);
-    ::close(fd);
-    return path + QStringLiteral("/deep.pdf");
-}
-
-// Removes the tree made by makeOverlongPath, a level at a time from the deepest.
-void removeOverlongTree(const QString& root) {
-    const QString part(200, u'd');
-    const QByteArray name = part.toLatin1();
-    std::vector<int> fds{::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY)};
-    while (fds.back() >= 0) {
-        fds.push_back(::openat(fds.back(), name.constData(), O_RDONLY | O_DIRECTORY));
-    }
-    fds.pop_back();
-    ::unlinkat(fds.back(), "deep.pdf", 0);
-    while (fds.size() > 1) {
-        ::close(fds.back());
-        fds.pop_back();
-        ::unlinkat(fds.back(), name.constData(), AT_REMOVEDIR);
-    }
-    ::close(fds.back());
 }
 
 }  // namespace
@@ -148,8 +112,8 @@ TEST(ScanNames, WhatTheScanLeavesOutIsToldWithItsReason) {
     const QByteArray badFolder = QFile::encodeName(tree.path()) + "/dir\xfe";
     ASSERT_EQ(::mkdir(badFolder.constData(), 0755), 0);
     tree.folder("long");
-    QString deepFolder;
-    makeOverlongPath(tree.path("long"), &deepFolder);
+    const OverlongPath deep(tree.path("long"));
+    ASSERT_TRUE(deep.made());
 
     FakeFileSystem fs;
     fs.listingFailures.insert(tree.path("locked"), ErrorNumber::PermissionDenied);
@@ -182,5 +146,4 @@ TEST(ScanNames, WhatTheScanLeavesOutIsToldWithItsReason) {
     EXPECT_EQ(scanFolder(tree.path(), fs, false).rows, console.rows);
 
     ::rmdir(badFolder.constData());
-    removeOverlongTree(tree.path("long"));
 }

@@ -46,6 +46,7 @@ TEST(CommandLineParse, ReadsAConversionRequest) {
     EXPECT_TRUE(defaults.request.shard.isWhole());
     EXPECT_FALSE(defaults.request.skipExisting);
     EXPECT_EQ(defaults.request.reportFile, QString());
+    EXPECT_EQ(defaults.request.timeoutSeconds, 0);  // no limit
 
     const ParsedCommandLine given =
         parse({"--convert", "--beside-source", "--extension", ".PDF", "--jobs", "1",
@@ -64,6 +65,11 @@ TEST(CommandLineParse, ReadsAConversionRequest) {
     EXPECT_EQ(batch.request.shard.count, 8);
     EXPECT_TRUE(batch.request.skipExisting);
     EXPECT_EQ(batch.request.reportFile, QStringLiteral("-"));
+
+    const ParsedCommandLine limited =
+        parse({"--convert", "--beside-source", "--timeout", "90", "a"});
+    ASSERT_EQ(limited.action, Action::Convert) << limited.error.toStdString();
+    EXPECT_EQ(limited.request.timeoutSeconds, 90);
 }
 
 TEST(CommandLineParse, RefusesIncompleteOrContradictoryRequests) {
@@ -76,6 +82,10 @@ TEST(CommandLineParse, RefusesIncompleteOrContradictoryRequests) {
         {{"--convert", "--beside-source", "--jobs", "0", "a"}, "--jobs"},
         {{"--convert", "--beside-source", "--jobs", "3x", "a"}, "--jobs"},
         {{"--convert", "--beside-source", "--jobs", "100000", "a"}, "--jobs"},
+        {{"--convert", "--beside-source", "--timeout", "0", "a"}, "--timeout takes a number"},
+        {{"--convert", "--beside-source", "--timeout", "-5", "a"}, "--timeout takes a number"},
+        {{"--convert", "--beside-source", "--timeout", "1.5", "a"}, "--timeout takes a number"},
+        {{"--convert", "--beside-source", "--timeout", "2000000", "a"}, "--timeout takes a number"},
         {{"--convert", "--beside-source", "--frobnicate", "a"}, "frobnicate"},
         {{"--beside-source", "a.pdf", "-v", "--output-dir"}, "output-dir"},
         {{"--convert", "--beside-source", "--shard", "0/3", "a"}, "\"0/3\""},
@@ -118,6 +128,7 @@ TEST(CommandLineParse, TheWindowTakesPathsInOrderAndRefusesConversionOptions) {
         {{"--shard", "1/2", "a.pdf"}, "--shard is only used with --convert"},
         {{"--skip-existing", "a.pdf"}, "--skip-existing is only used with --convert"},
         {{"--report", "r.json", "a.pdf"}, "--report is only used with --convert"},
+        {{"--timeout", "60", "a.pdf"}, "--timeout is only used with --convert"},
         {{"--program-folder", "/p"}, "--program-folder is only used with --convert"},
         {{"--frobnicate", "a.pdf"}, "frobnicate"},
     };

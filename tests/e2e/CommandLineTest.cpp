@@ -165,8 +165,9 @@ TEST(CommandLine, VersionAndHelpNeedNoWindowSystem) {
 
     const Outcome help = run({QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* option : {"--convert", "--output-dir", "--beside-source", "--extension",
-                               "--jobs", "--shard", "--skip-existing", "--report"}) {
+    for (const char* option :
+         {"--convert", "--output-dir", "--beside-source", "--extension", "--jobs", "--shard",
+          "--skip-existing", "--report", "--timeout", "129 for SIGHUP"}) {
         EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
     }
     EXPECT_FALSE(help.out.contains(QStringLiteral("--program-folder")));

@@ -55,6 +55,7 @@ void ConversionRun::start() {
     }
     busy_ = true;
     stopping_ = false;
+    endedRunner_.reset();
     proc_ = std::make_unique<ReportingProcedure>(reporter_,
                                                  reportLocation(ReportSite::StartConverting));
     ReportingProcedure& proc = *proc_;
@@ -132,10 +133,10 @@ void ConversionRun::convertNextRow() {
             continue;
         }
 
-        runner_ = new BatchRunner(converter, 1, this);
+        runner_ = std::make_unique<BatchRunner>(converter, 1);
         runner_->setSharedClaims(&claims_);
         runner_->setThreadPlan(threads);
-        connect(runner_, &BatchRunner::finished, this, &ConversionRun::onFileEnded);
+        connect(runner_.get(), &BatchRunner::finished, this, &ConversionRun::onFileEnded);
         wait_ = std::make_unique<WaitDisplay>(&ui_.bar, ui_.bar.barText(),
                                               roundHalfEven(ui_.bar.barValue()), ui_.list.count());
         poll_->start(pollMs_);
@@ -147,12 +148,11 @@ void ConversionRun::convertNextRow() {
 
 void ConversionRun::onFileEnded() {
     poll_->stop();
-    BatchRunner* runner = runner_;
-    runner_ = nullptr;
-    if (runner->result(0)) {
-        report_.add(runner->item(0).source, *runner->result(0));
+    // Called from the runner's finished(): the runner stays alive until that has returned.
+    endedRunner_ = std::move(runner_);
+    if (endedRunner_->result(0)) {
+        report_.add(endedRunner_->item(0).source, *endedRunner_->result(0));
     }
-    runner->deleteLater();
     if (wait_) {
         proc_->step(134, [&] { wait_->restore(); });
         wait_.reset();
@@ -183,11 +183,9 @@ void ConversionRun::stop() {
     poll_->stop();
     wait_.reset();
     if (runner_) {
-        BatchRunner* runner = runner_;
-        runner_ = nullptr;
-        disconnect(runner, nullptr, this, nullptr);
-        runner->stop(500);
-        delete runner;
+        disconnect(runner_.get(), nullptr, this, nullptr);
+        runner_->stop(500);
+        runner_.reset();
     }
     busy_ = false;
     proc_.reset();

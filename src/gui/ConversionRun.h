@@ -78,7 +78,11 @@ private:
     std::unique_ptr<ReportingProcedure> proc_;
     std::unique_ptr<WaitDisplay> wait_;
     QTimer* poll_;
-    BatchRunner* runner_ = nullptr;  // the current file's; owned here, deleted after its end
+    // The current file's runner, and the one of the file before, kept until its finished()
+    // has surely returned (it is replaced at the next file's end, dropped at the next start).
+    // Owned here alone: no Qt parent.
+    std::unique_ptr<BatchRunner> runner_;
+    std::unique_ptr<BatchRunner> endedRunner_;
     OutputClaims claims_;
     ConverterThreadsProbe threadsProbe_;  // every processor for the one file that runs
     RunReport report_;

@@ -1,6 +1,8 @@
 // The command-line mode, run as the built program without any window system: no
 // QT_QPA_PLATFORM and an empty DISPLAY, so that any widget or GUI application would fail.
 
+#include "support/DjvuDump.h"
+#include "support/FakeConverter.h"
 #include "support/FileTree.h"
 #include "support/ProcessState.h"
 #include "support/QtPrinters.h"
@@ -74,19 +76,6 @@ void writeDocument(const QString& path, int pages) {
         << error.toStdString();
 }
 
-// The page count that djvudump reports for a DjVu file; -1 when it is not one.
-int djvuPageCount(const QString& path) {
-    QProcess dump;
-    dump.start(QStringLiteral("djvudump"), {path});
-    dump.waitForFinished(30000);
-    const QString text = QString::fromUtf8(dump.readAllStandardOutput());
-    const auto match = QRegularExpression(QStringLiteral("(\\d+) pages\\)")).match(text);
-    if (match.hasMatch()) {
-        return match.captured(1).toInt();
-    }
-    return text.contains(QStringLiteral("FORM:DJVU")) ? 1 : -1;
-}
-
 QByteArray head(const QString& path, int size) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.read(size) : QByteArray();
@@ -96,14 +85,9 @@ QByteArray head(const QString& path, int size) {
 QMap<QString, int> pageCounts(const QString& folder) {
     QMap<QString, int> counts;
     for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
-        counts[name] = djvuPageCount(QDir(folder).filePath(name));
+        counts[name] = djvu::pageCount(QDir(folder).filePath(name));
     }
     return counts;
-}
-
-bool hasPdf2djvu() {
-    return !QStandardPaths::findExecutable(QStringLiteral("pdf2djvu")).isEmpty() &&
-           !QStandardPaths::findExecutable(QStringLiteral("djvudump")).isEmpty();
 }
 
 // A stand-in converter in a program folder of its own (pdf2djvu/pdf2djvu), handed to the
@@ -115,21 +99,14 @@ public:
     FakeProgramFolder() {
         const QString folder = dir.path() + QStringLiteral("/pdf2djvu");
         QDir().mkpath(folder);
-        const QString script = folder + QStringLiteral("/pdf2djvu");
-        QFile file(script);
-        file.open(QIODevice::WriteOnly);
-        file.write(
-            "#!/bin/sh\n"
-            "HERE=\"$(dirname \"$0\")\"\n"
-            "case \"$(basename \"$4\")\" in\n"
-            "  slow*) echo $$ >> \"$HERE/pids\"\n"
-            "         sleep 60 & echo $! >> \"$HERE/pids\"\n"
-            "         touch \"$HERE/started-$(basename \"$4\")\"\n"
-            "         wait ;;\n"
-            "esac\n"
-            "printf 'AT&TFORM\\000\\000\\000\\004DJVU' > \"$2\"\n");
-        file.close();
-        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        fake::writeConverter(folder, QStringLiteral("pdf2djvu"),
+                             QStringLiteral("case \"$(basename \"$4\")\" in\n"
+                                            "  slow*) echo $$ >> \"$HERE/pids\"\n"
+                                            "         sleep 60 & echo $! >> \"$HERE/pids\"\n"
+                                            "         touch \"$HERE/started-$(basename \"$4\")\"\n"
+                                            "         wait ;;\n"
+                                            "esac\n") +
+                                 fake::kWriteDjvu);
     }
 
     QString path() const { return dir.path(); }
@@ -227,7 +204,7 @@ TEST(CommandLine, UsageErrorsAndRunsThatCannotStartExitWithTwo) {
 }
 
 TEST(CommandLine, OneOrTwoJobsGiveTheSameDjvuFiles) {
-    if (!hasPdf2djvu()) {
+    if (!djvu::toolsInstalled()) {
         GTEST_SKIP() << "pdf2djvu or djvudump is not installed";
     }
     FileTree tree;
@@ -258,7 +235,7 @@ TEST(CommandLine, OneOrTwoJobsGiveTheSameDjvuFiles) {
 }
 
 TEST(CommandLine, BesideSourceScansForTheGivenExtension) {
-    if (!hasPdf2djvu()) {
+    if (!djvu::toolsInstalled()) {
         GTEST_SKIP() << "pdf2djvu or djvudump is not installed";
     }
     FileTree tree;
@@ -269,13 +246,13 @@ TEST(CommandLine, BesideSourceScansForTheGivenExtension) {
     const Outcome outcome =
         run({"--convert", "--beside-source", "--extension", ".dat", tree.path("a")});
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
-    EXPECT_EQ(djvuPageCount(tree.path(QStringLiteral("a/first.djvu"))), 2);
-    EXPECT_EQ(djvuPageCount(tree.path(QStringLiteral("a/b/second.djvu"))), 1);
+    EXPECT_EQ(djvu::pageCount(tree.path(QStringLiteral("a/first.djvu"))), 2);
+    EXPECT_EQ(djvu::pageCount(tree.path(QStringLiteral("a/b/second.djvu"))), 1);
     EXPECT_FALSE(QFileInfo::exists(tree.path(QStringLiteral("a/skipped.djvu"))));
 }
 
 TEST(CommandLine, FailedFilesAreNamedWithTheirReasonAndTheRestIsConverted) {
-    if (!hasPdf2djvu()) {
+    if (!djvu::toolsInstalled()) {
         GTEST_SKIP() << "pdf2djvu or djvudump is not installed";
     }
     FileTree tree;
@@ -332,13 +309,12 @@ TEST(CommandLine, StopSignalEndsConvertersAndKeepsEarlierResults) {
         startProgram(process, QStringList{"--convert", "--jobs", c.jobs, "--program-folder",
                                           program.path(), "--output-dir", out} +
                                   sources);
-        bool started = false;
-        for (int i = 0; i < 3000 && !started; ++i) {
-            started = std::all_of(c.slow.begin(), c.slow.end(),
-                                  [&](const QString& name) { return program.hasStarted(name); });
-            QThread::msleep(10);
-        }
-        ASSERT_TRUE(started);
+        ASSERT_TRUE(fake::waitUntil(
+            [&] {
+                return std::all_of(c.slow.begin(), c.slow.end(),
+                                   [&](const QString& name) { return program.hasStarted(name); });
+            },
+            30000));
         ::kill(static_cast<pid_t>(process.processId()), c.signal);
         const Outcome outcome = finish(process);
 
@@ -354,11 +330,8 @@ TEST(CommandLine, StopSignalEndsConvertersAndKeepsEarlierResults) {
         EXPECT_EQ(ids.size(), 2 * c.slow.size());
         for (qint64 pid : ids) {
             // The whole group got the signal; a helper may take a moment to act on it.
-            QDeadlineTimer grace(5000);
-            while (fake::processAlive(pid) && !grace.hasExpired()) {
-                QThread::msleep(10);
-            }
-            EXPECT_FALSE(fake::processAlive(pid)) << "converter process " << pid << " still runs";
+            EXPECT_TRUE(fake::waitUntil([&] { return !fake::processAlive(pid); }))
+                << "converter process " << pid << " still runs";
         }
         EXPECT_TRUE(outcome.err.contains(
             QStringLiteral("2 of %1 files converted, %2 stopped while converting")

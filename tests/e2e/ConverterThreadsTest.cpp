@@ -2,6 +2,7 @@
 // gets (stand-in converters that record their arguments), and real multi-page conversions
 // with threads that give the same pages and structure as without.
 
+#include "support/DjvuDump.h"
 #include "support/FakeConverter.h"
 #include "support/QtPrinters.h"
 
@@ -42,17 +43,9 @@ Outcome runProgram(const QStringList& arguments) {
 // djvudump's listing with the chunk sizes left out: two conversions of the same document
 // list the same chunks in the same order, while their sizes may differ.
 QString djvuStructure(const QString& path) {
-    QProcess dump;
-    dump.start(QStringLiteral("djvudump"), {path});
-    dump.waitForFinished(30000);
-    QString text = QString::fromUtf8(dump.readAllStandardOutput());
+    QString text = djvu::dump(path);
     text.replace(QRegularExpression(QStringLiteral("\\[\\d+\\]")), QStringLiteral("[]"));
     return text;
-}
-
-int djvuPageCount(const QString& structure) {
-    const auto match = QRegularExpression(QStringLiteral("(\\d+) pages\\)")).match(structure);
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
 // A program folder whose pdf2djvu records each run's arguments in "<source name>.args".
@@ -162,7 +155,7 @@ TEST(ConverterThreadsCommandLine, ThreadedConversionKeepsEveryPageAndTheStructur
             {"--convert", "--jobs", "1", "--threads", threads, "--output-dir", out, source});
         ASSERT_EQ(outcome.exitCode, 0) << threads << "\n" << outcome.err.toStdString();
         const QString structure = djvuStructure(out + "/mixed.djvu");
-        EXPECT_EQ(djvuPageCount(structure), 5) << structure.toStdString();
+        EXPECT_EQ(djvu::pageCountOfListing(structure), 5) << structure.toStdString();
         structures[threads] = structure;
     }
     EXPECT_EQ(structures["2"], structures["1"]);

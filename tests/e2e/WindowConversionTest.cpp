@@ -1,6 +1,7 @@
 #include "gui/OutputOptions.h"
 #include "gui/filelist/FileListModel.h"
 #include "pdfgen/PdfWriter.h"
+#include "support/DjvuDump.h"
 #include "support/WindowFixture.h"
 
 #include <QDir>
@@ -15,23 +16,11 @@
 
 namespace {
 
-// Pages of a DjVu file as djvudump sees them; -1 when it is no DjVu file.
-int djvuPages(const QString& path) {
-    QProcess dump;
-    dump.start(QStringLiteral("djvudump"), {path});
-    if (!dump.waitForFinished(30000) || dump.exitCode() != 0) {
-        return -1;
-    }
-    const QString text = QString::fromUtf8(dump.readAllStandardOutput());
-    return static_cast<int>(text.count(QStringLiteral("FORM:DJVU")));
-}
-
 // Real PDFs converted by the real pdf2djvu through the real window.
 class WindowConversion : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (QStandardPaths::findExecutable("pdf2djvu").isEmpty() ||
-            QStandardPaths::findExecutable("djvudump").isEmpty()) {
+        if (!djvu::toolsInstalled()) {
             GTEST_SKIP() << "pdf2djvu and djvudump are needed";
         }
         w = &f.start();
@@ -81,14 +70,14 @@ TEST_F(WindowConversion, EveryDocumentBecomesADjvuWithAllItsPages) {
     run();
     EXPECT_EQ(f.dialogs.messageTexts(), QStringList({"Done."}));
     for (const auto& d : kDocuments) {
-        EXPECT_EQ(djvuPages(out + "/" + QString::fromUtf8(d.result)), d.pages) << d.result;
+        EXPECT_EQ(djvu::pageCount(out + "/" + QString::fromUtf8(d.result)), d.pages) << d.result;
     }
 
     outputOptions(*w).setOption(SaveOption::BesideSource, true);
     run();
     EXPECT_EQ(f.dialogs.messageTexts(), QStringList({"Done."}));
     for (const auto& d : kDocuments) {
-        EXPECT_EQ(djvuPages(docs + "/" + QString::fromUtf8(d.result)), d.pages) << d.result;
+        EXPECT_EQ(djvu::pageCount(docs + "/" + QString::fromUtf8(d.result)), d.pages) << d.result;
     }
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), std::size(kDocuments));
 }
@@ -119,7 +108,7 @@ TEST_F(WindowConversion, BrokenInputsAreReportedAndGoodOnesConverted) {
     for (const QString& p : {broken, notes, missing}) {
         EXPECT_TRUE(report.contains(p)) << p.toStdString();
     }
-    EXPECT_EQ(djvuPages(out + "/good.djvu"), 2);
+    EXPECT_EQ(djvu::pageCount(out + "/good.djvu"), 2);
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList({"good.djvu"}));
 }
 

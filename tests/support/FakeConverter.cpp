@@ -63,8 +63,8 @@ bool waitForFile(const QString& path) {
     return waitUntil([&] { return QFileInfo::exists(path); });
 }
 
-bool waitUntil(const std::function<bool()>& condition) {
-    const QDeadlineTimer deadline(10000);
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
         if (deadline.hasExpired()) {
             return false;

@@ -43,8 +43,9 @@ extern const QString kRecordArguments;
 // A script line that writes a small valid DjVu file to the output.
 extern const QString kWriteDjvu;
 
-// Waits (handling events) until the condition holds; false after ten seconds.
-bool waitUntil(const std::function<bool()>& condition);
+// Waits (handling events, checking every 10 ms) until the condition holds; false when it
+// does not within the time.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 bool waitForFile(const QString& path);
 
 QByteArray readAll(const QString& path);

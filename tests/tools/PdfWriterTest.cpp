@@ -1,4 +1,5 @@
 #include "pdfgen/PdfWriter.h"
+#include "support/DjvuDump.h"
 
 #include <QFile>
 #include <QProcess>
@@ -11,22 +12,20 @@ namespace {
 
 // Converts the PDF with the real pdf2djvu and returns the number of pages djvudump
 // reports, or -1 with a reason in log.
-int convertedPageCount(const QString& pdf, const QString& djvu, QString* log) {
+int convertedPageCount(const QString& pdf, const QString& djvuPath, QString* log) {
     QProcess convert;
-    convert.start("pdf2djvu", {"-o", djvu, pdf});
+    convert.start("pdf2djvu", {"-o", djvuPath, pdf});
     if (!convert.waitForFinished(60000) || convert.exitStatus() != QProcess::NormalExit ||
         convert.exitCode() != 0) {
         *log = "pdf2djvu failed: " + QString::fromLocal8Bit(convert.readAllStandardError());
         return -1;
     }
     *log = QString::fromLocal8Bit(convert.readAllStandardError());
-    QProcess dump;
-    dump.start("djvudump", {djvu});
-    if (!dump.waitForFinished(30000) || dump.exitCode() != 0) {
+    const int pages = djvu::pageCount(djvuPath);
+    if (pages < 0) {
         *log += "djvudump failed";
-        return -1;
     }
-    return QString::fromLocal8Bit(dump.readAllStandardOutput()).count("FORM:DJVU ");
+    return pages;
 }
 
 }  // namespace

@@ -17,10 +17,14 @@ BatchRunner::~BatchRunner() {
     stopping_ = true;
     for (Slot& slot : slots_) {
         // Ended here without a result: the process removes the unfinished output itself.
-        disconnect(slot.process, nullptr, this, nullptr);
-        delete slot.process;
+        disconnect(slot.process.get(), nullptr, this, nullptr);
     }
     slots_.clear();
+}
+
+void BatchRunner::retire(std::unique_ptr<ConverterProcess> process) {
+    disconnect(process.get(), nullptr, this, nullptr);
+    retired_.push_back(std::move(process));
 }
 
 void BatchRunner::start(const QList<Item>& items) {
@@ -136,13 +140,14 @@ BatchRunner::Launch BatchRunner::launch(int index) {
         record(index, file->result());
         return Launch::Ended;
     }
-    auto* process = new ConverterProcess(this);
+    auto owned = std::make_unique<ConverterProcess>();
+    ConverterProcess* const process = owned.get();
     process->setScratchFile(file->temporaryOutput());
     connect(process, &ConverterProcess::finished, this,
             [this, process] { onConverterEnded(process); });
     if (!process->start(file->program(), file->arguments())) {
         const ConversionResult result = file->finish(*process);
-        delete process;
+        owned.reset();
         if (deferIfShort(*file)) {
             return Launch::Deferred;
         }
@@ -150,12 +155,12 @@ BatchRunner::Launch BatchRunner::launch(int index) {
         return Launch::Ended;
     }
     if (timeLimit_ > 0) {
-        auto* timer = new QTimer(process);
+        auto* timer = new QTimer(process);  // the process's child
         timer->setSingleShot(true);
         connect(timer, &QTimer::timeout, this, [this, process] { onTimeLimit(process); });
         timer->start(timeLimit_ * 1000);
     }
-    slots_.push_back(Slot{index, std::move(file), process});
+    slots_.push_back(Slot{index, std::move(file), std::move(owned)});
     return Launch::Started;
 }
 
@@ -175,8 +180,9 @@ bool BatchRunner::endAsRepeat(int index) {
 }
 
 void BatchRunner::onTimeLimit(ConverterProcess* process) {
-    const auto it = std::find_if(slots_.begin(), slots_.end(),
-                                 [process](const Slot& slot) { return slot.process == process; });
+    const auto it = std::find_if(slots_.begin(), slots_.end(), [process](const Slot& slot) {
+        return slot.process.get() == process;
+    });
     if (it == slots_.end()) {
         return;
     }
@@ -185,18 +191,26 @@ void BatchRunner::onTimeLimit(ConverterProcess* process) {
 }
 
 void BatchRunner::onConverterEnded(ConverterProcess* process) {
-    const auto it = std::find_if(slots_.begin(), slots_.end(),
-                                 [process](const Slot& slot) { return slot.process == process; });
+    const auto it = std::find_if(slots_.begin(), slots_.end(), [process](const Slot& slot) {
+        return slot.process.get() == process;
+    });
     if (it == slots_.end()) {
         return;
     }
+    // Converters that ended before this one have returned from their signals by now,
+    // unless this end runs inside another's (a stop called from a slot of ours).
+    if (endsInProgress_ == 0) {
+        retired_.clear();
+    }
+    ++endsInProgress_;
     const int index = it->index;
     const ConversionResult result = it->file->finish(*process);
+    retire(std::move(it->process));  // we are inside its signal
     slots_.erase(it);
-    process->deleteLater();  // we are inside its signal
     record(index, result);
     startMore();
-    finishIfDone();
+    --endsInProgress_;
+    finishIfDone();  // last: a slot of finished() may delete the runner
 }
 
 void BatchRunner::stop(int graceMs) {
@@ -207,9 +221,11 @@ void BatchRunner::stop(int graceMs) {
     // Files waiting for another attempt or for an earlier row stay not started.
     retry_.clear();
     ready_.clear();
+    // A stop may end a converter at once, and the next one's end deletes it: hence guarded
+    // pointers.
     QList<QPointer<ConverterProcess>> running;
     for (const Slot& slot : slots_) {
-        running << slot.process;
+        running << slot.process.get();
     }
     // Each stop waits for its converter's end, which reports through onConverterEnded.
     for (const QPointer<ConverterProcess>& process : running) {
@@ -221,11 +237,10 @@ void BatchRunner::stop(int graceMs) {
     while (!slots_.empty()) {
         Slot& slot = slots_.front();
         const int index = slot.index;
-        ConverterProcess* process = slot.process;
-        disconnect(process, nullptr, this, nullptr);
-        const ConversionResult result = slot.file->finish(*process);
+        disconnect(slot.process.get(), nullptr, this, nullptr);
+        const ConversionResult result = slot.file->finish(*slot.process);
+        retire(std::move(slot.process));
         slots_.pop_front();
-        process->deleteLater();
         record(index, result);
     }
     finishIfDone();

@@ -13,6 +13,7 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class ConverterProcess;
 
@@ -91,10 +92,11 @@ signals:
     void finished();
 
 private:
+    // A running file. The slot alone owns its conversion and its converter (no Qt parent).
     struct Slot {
         int index;
         std::unique_ptr<FileConversion> file;
-        ConverterProcess* process;
+        std::unique_ptr<ConverterProcess> process;
     };
 
     enum class Launch { Started, Ended, Deferred };
@@ -110,6 +112,9 @@ private:
     void record(int index, const ConversionResult& result);
     void settleRepeatsOf(int index);
     void finishIfDone();
+    // Keeps an ended converter until its finished() has surely returned: deleted when a
+    // later converter ends outside any other converter's end, or with the runner.
+    void retire(std::unique_ptr<ConverterProcess> process);
 
     QString converter_;
     int jobs_;
@@ -125,6 +130,8 @@ private:
     QList<int> ready_;          // such rows whose earlier row failed: converted themselves
     QVector<std::optional<ConversionResult>> results_;
     std::list<Slot> slots_;
+    std::vector<std::unique_ptr<ConverterProcess>> retired_;
+    int endsInProgress_ = 0;  // onConverterEnded calls on the stack (a stop may nest them)
     OutputClaims ownClaims_;
     OutputClaims* claims_ = &ownClaims_;
     ThreadPlan threadPlan_;

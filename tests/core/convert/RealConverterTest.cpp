@@ -3,11 +3,11 @@
 #include "core/convert/FileConversion.h"
 #include "core/paths/OutputPath.h"
 
+#include "support/DjvuDump.h"
 #include "support/FakeConverter.h"
 #include "support/ScopedEnv.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -60,16 +60,8 @@ TEST_F(RealConverterTest, ConvertsAwkwardNames) {
         EXPECT_TRUE(fake::readAll(output).startsWith("AT&TFORM"));
         EXPECT_TRUE(fake::leftoverParts(outFolder).isEmpty());
 
-        const QString djvudump = QStandardPaths::findExecutable("djvudump");
-        if (!djvudump.isEmpty()) {
-            QProcess dump;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("LC_ALL", "C.UTF-8");  // djvudump needs it for the folder's name
-            dump.setProcessEnvironment(env);
-            dump.start(djvudump, {output});
-            ASSERT_TRUE(dump.waitForFinished(30000));
-            EXPECT_EQ(dump.exitCode(), 0);
-            EXPECT_TRUE(dump.readAllStandardOutput().contains("FORM:DJV"));
+        if (!QStandardPaths::findExecutable("djvudump").isEmpty()) {
+            EXPECT_EQ(djvu::pageCount(output), 1);
         }
     }
 }

@@ -293,8 +293,8 @@ TEST_P(FolderScanTest, RowsAcceptedBeforeTheCallerStopsStayInTheList) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FolderScanTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "PerFolder" : "OneByOne");
+                         [](const ::testing::TestParamInfo<bool>& rows) {
+                             return std::string(rows.param ? "PerFolder" : "OneByOne");
                          });
 
 }  // namespace

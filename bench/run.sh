@@ -156,6 +156,11 @@ run_thread_variant() {
         ;;
     tcli2) measure tcli2 "$EXE" --convert --jobs 2 --output-dir "$OUT" "$MIXED" ;;
     esac
+    local expected=${#ALL[@]}
+    case $1 in tloop | twindow) expected=${#BIG[@]} ;; esac
+    local converted
+    converted=$(find "$OUT" -name '*.djvu' | wc -l)
+    [ "$converted" -eq "$expected" ] || { echo "$1: only $converted DjVu files" >&2; exit 1; }
 }
 THREAD_VARIANTS=(tloop twindow j0loop parallel tcli2)
 for round in $(seq "$THREAD_ROUNDS"); do
@@ -164,8 +169,6 @@ for round in $(seq "$THREAD_ROUNDS"); do
     done
     echo "  round $round of $THREAD_ROUNDS done"
 done
-converted=$(find "$OUT" -name '*.djvu' | wc -l)
-[ "$converted" -eq "${#ALL[@]}" ] || { echo "only $converted DjVu files" >&2; exit 1; }
 
 tloop=$(median tloop); twindow=$(median twindow)
 j0loop=$(median j0loop); par=$(median parallel); tcli2=$(median tcli2)

@@ -145,7 +145,7 @@ TEST(ShardedBatch, FourShardsThroughGnuParallelConvertEveryFileOnce) {
     // numbered ("doc0 (2).djvu" ... "doc0 (12).djvu") and the parts must agree on them.
     QStringList relatives;
     for (int box = 0; box < 4; ++box) {
-        for (const QString part : {QString(), QStringLiteral("x/"), QStringLiteral("y/")}) {
+        for (const QString& part : {QString(), QStringLiteral("x/"), QStringLiteral("y/")}) {
             for (int n = 0; n < 4; ++n) {
                 relatives << QStringLiteral("box%1/%2doc%3.pdf").arg(box).arg(part).arg(n);
             }

@@ -18,8 +18,8 @@
 
 // Exit statuses of the command-line mode.
 namespace ExitStatus {
-constexpr int Converted = 0;   // every file was converted (or skipped as up to date)
-constexpr int SomeFailed = 1;  // a file failed or was left out; each is named with its reason
+constexpr int Converted = 0;      // every file was converted (or skipped as up to date)
+constexpr int SomeFailed = 1;     // a file failed or was left out; each is named with its reason
 constexpr int Usage = 2;          // a usage error, or nothing could be started
 constexpr int Interrupted = 128;  // plus the signal number (130 for Ctrl-C, 129 for SIGHUP)
 }  // namespace ExitStatus

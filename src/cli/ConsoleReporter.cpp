@@ -1,7 +1,6 @@
 #include "cli/ConsoleReporter.h"
 
-void ConsoleReporter::report(const RuntimeError& error, const QString& /*location*/,
-                             int /*line*/) {
+void ConsoleReporter::report(const RuntimeError& error, const QString& /*location*/, int /*line*/) {
     ++reports_;
     const QString text = (subject_.isEmpty() ? QString() : subject_ + QStringLiteral(": ")) +
                          error.description + u'\n';

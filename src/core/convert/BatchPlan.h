@@ -23,8 +23,9 @@ struct BatchPlan {
 
 // Claims every file's output in list order over the whole batch, whichever shard runs, so
 // that all shards give the same names: two shards never both write "a.djvu" for different
-// sources, and no result takes the name of a source of the batch. Then keeps the files of `shard`, and with `skipUpToDate` sets aside each one
-// whose claimed output is already a complete DjVu file newer than its source.
+// sources, and no result takes the name of a source of the batch. Then keeps the files of `shard`,
+// and with `skipUpToDate` sets aside each one whose claimed output is already a complete DjVu file
+// newer than its source.
 //
 // A BatchRunner given toConvert claims those outputs again in a set of its own; they all
 // differ from each other, so each one claims itself and the names stay as planned.

@@ -9,7 +9,7 @@ inline const QString SaveToFolder = QStringLiteral("Option1");      // "True"/"F
 inline const QString SaveBesideSource = QStringLiteral("Option2");  // "True"/"False"
 inline const QString OutputFolder = QStringLiteral("Text1");
 inline const QString LastOutputFolder = QStringLiteral("LastFolderDot");  // "..." picker
-inline const QString LastScanFolder = QStringLiteral("LastFolder");  // folder-scan picker
+inline const QString LastScanFolder = QStringLiteral("LastFolder");       // folder-scan picker
 inline const QString ScanExtension = QStringLiteral("Extension");
 inline const QString SampleSnapshot = QStringLiteral("Snapshot");  // scrambled sample list
 }  // namespace SettingsKey

@@ -64,7 +64,8 @@ TEST(BatchPlan, ShardsNameTheirFilesAsTheWholeBatchWould) {
             EXPECT_LT(part.toConvert.size(), files.size()) << index << "/" << count;
             const QMap<QString, QString> outputs = outputsBySource(part.toConvert);
             for (auto it = outputs.begin(); it != outputs.end(); ++it) {
-                EXPECT_FALSE(together.contains(it.key())) << "in two parts: " << it.key().toStdString();
+                EXPECT_FALSE(together.contains(it.key()))
+                    << "in two parts: " << it.key().toStdString();
                 together[it.key()] = it.value();
             }
         }

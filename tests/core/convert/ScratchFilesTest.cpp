@@ -2,6 +2,7 @@
 
 #include "support/FakeConverter.h"
 #include "support/QtPrinters.h"
+#include "support/ScopedEnv.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,18 +42,6 @@ QStringList sortedEntries(const QString& folder) {
     names.sort();
     return names;
 }
-
-// Points the program's temp folder (QDir::tempPath) at another folder for its lifetime.
-class TempFolderOverride {
-public:
-    explicit TempFolderOverride(const QString& folder) : old_(qgetenv("TMPDIR")) {
-        qputenv("TMPDIR", QFile::encodeName(folder));
-    }
-    ~TempFolderOverride() { qputenv("TMPDIR", old_); }
-
-private:
-    QByteArray old_;
-};
 
 }  // namespace
 
@@ -109,7 +98,8 @@ TEST(ScratchFiles, PartsOfEndedProgramsOnThisMachineAreRemovedOnce) {
 TEST(ScratchFiles, TemporaryFoldersOfEndedProgramsAreRemoved) {
     QTemporaryDir temp;
     QTemporaryDir elsewhere;
-    const TempFolderOverride override(temp.path());
+    // The program's temp folder (QDir::tempPath) is another folder meanwhile.
+    const ScopedEnv tempFolder("TMPDIR", QFile::encodeName(temp.path()));
     const qint64 ended = endedProcessId();
     ASSERT_GT(ended, 0);
     const QString host = hostTag();

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Entry points for a fresh Debian 12 machine: `make run`, `make test`, `make bench`,
 # `make package` (a .deb in build/) and `make install` (PREFIX, default /usr/local; DESTDIR);
 # for CI also `make format-check` and `make test-sanitize`.

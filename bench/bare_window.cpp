@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up baseline: a bare Qt program that shows an empty widget and quits once it
 // has been painted, as "tessarine-studio --quit-after-show" does with its window.
 //

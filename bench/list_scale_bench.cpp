@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the file list copes with a huge number of rows: appending them one by one through
 // FileListModel::addRow with a shown FileListView attached (offscreen), letting the
 // view catch up, then clearing the list. The baseline appends the same texts to a bare

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the documents that the conversion benchmarks convert:
 //
 //     make_bench_data FOLDER [one-page-count [twenty-page-count]]    defaults: 40 and 5

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs one program and reports its wall-clock time and the peak memory of it and its
 // children (the largest resident set among them, from getrusage RUSAGE_CHILDREN):
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # All benchmarks in one go: bench/run.sh BUILD-FOLDER (what `make bench` runs).
 #
 # Every figure is a ratio against a baseline measured in this same invocation, on data made

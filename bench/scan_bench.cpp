@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the folder-tree scan into the file list (with a view attached and the rows handed over
 // per folder, as in the window) against `find <tree> -type f` on the same generated tree, both
 // with a warm cache.

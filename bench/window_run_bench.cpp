@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One conversion run through the window itself, offscreen: the real "Start Converting"
 // handler on a shown main window, with the list filled and "Save results to this folder:"
 // chosen. Prints the time from the click until the run has ended:

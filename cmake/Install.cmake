@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installation in the usual Linux layout below the prefix, and the Debian package.
 #
 #   bin/tessarine-studio

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/ConsoleReporter.h"
 
 void ConsoleReporter::report(const RuntimeError& error, const QString& /*location*/, int /*line*/) {

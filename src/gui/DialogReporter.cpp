@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/DialogReporter.h"
 
 #include "gui/Dialogs.h"

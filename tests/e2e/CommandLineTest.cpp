@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line mode, run as the built program without any window system: no
 // QT_QPA_PLATFORM and an empty DISPLAY, so that any widget or GUI application would fail.
 
@@ -35,13 +36,7 @@ struct Outcome {
     QString err;
 };
 
-QProcessEnvironment headlessEnvironment() {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.insert(QStringLiteral("DISPLAY"), QString());
-    return env;
-}
+using fake::headlessEnvironment;
 
 void startProgram(QProcess& process, const QStringList& arguments,
                   const QProcessEnvironment& env = headlessEnvironment()) {

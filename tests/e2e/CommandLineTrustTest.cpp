@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line under faults and hostile input: what a scan leaves out is named, nothing
 // hangs, signals and a killed program leave nothing behind, and no result replaces a source
 // of the run or a file that another run wrote. Stand-in converters keep these quick; one
@@ -40,10 +41,7 @@ struct Outcome {
 };
 
 QProcessEnvironment headlessEnvironment(const QString& tempFolder = QString()) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.insert(QStringLiteral("DISPLAY"), QString());
+    QProcessEnvironment env = fake::headlessEnvironment();
     if (!tempFolder.isEmpty()) {
         env.insert(QStringLiteral("TMPDIR"), tempFolder);
     }

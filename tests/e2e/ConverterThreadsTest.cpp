@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Converter threads from the command line, run as the built program: the "-j" each converter
 // gets (stand-in converters that record their arguments), and real multi-page conversions
 // with threads that give the same pages and structure as without.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Batches split over several runs of the command line: shards started by GNU parallel, and
 // a run stopped midway and started again with --skip-existing. The converter is a stand-in
 // script, so that a batch of dozens of files stays quick.
@@ -26,13 +27,7 @@
 
 namespace {
 
-QProcessEnvironment headlessEnvironment() {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.insert(QStringLiteral("DISPLAY"), QString());
-    return env;
-}
+using fake::headlessEnvironment;
 
 struct Outcome {
     int exitCode = -1;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/OutputOptions.h"
 #include "gui/filelist/FileListModel.h"
 #include "pdfgen/PdfWriter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's run over rows that are each other's sources or name the same file: each row
 // is converted by a runner of its own, over claims shared by the whole run.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/AppContext.h"
 #include "gui/ConversionRun.h"
 #include "gui/OutputOptions.h"
@@ -271,13 +272,7 @@ TEST_F(ConversionRunTest, ASlowFileShowsTheWaitingCounterAndAdvancesTheBar) {
 
 TEST_F(ConversionRunTest, ClosingTheWindowDuringARunStopsTheConverterAndTheProgramEnds) {
     // The converter starts a helper in its process group, begins its output and waits.
-    installConverter(
-        "echo $$ > \"$HERE/pid\"\n"
-        "printf '%s' \"$TMPDIR\" > \"$HERE/tmpdir\"\n"
-        "sleep 60 & echo $! > \"$HERE/helper\"\n"
-        "printf 'AT&TFORM' > \"$2\"\n"
-        "touch \"$HERE/started\"\n"
-        "wait\n");
+    installConverter(fake::kHangWithHelper);
     addSource("a.pdf");
     w->show();
     button(*w, "startButton").click();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Converter threads in the window's run: one file at a time, each converter asked for every
 // processor, and a converter without the option run without it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SIGTERM, SIGINT and SIGHUP sent to the window's program end it as closing the window
 // does: the converter and its helpers are stopped and nothing of the run is left behind.
 
@@ -28,13 +29,7 @@ TEST(StopSignalWindow, EachStopSignalStopsTheRunAsClosingTheWindowDoes) {
         MainWindow& w = f.start();
         const QString converterFolder = f.programFolder() + "/pdf2djvu";
         QDir().mkpath(converterFolder);
-        fake::writeConverter(converterFolder, "pdf2djvu",
-                             "echo $$ > \"$HERE/pid\"\n"
-                             "printf '%s' \"$TMPDIR\" > \"$HERE/tmpdir\"\n"
-                             "sleep 60 & echo $! > \"$HERE/helper\"\n"
-                             "printf 'AT&TFORM' > \"$2\"\n"
-                             "touch \"$HERE/started\"\n"
-                             "wait\n");
+        fake::writeConverter(converterFolder, "pdf2djvu", fake::kHangWithHelper);
         const QString out = f.workDir.path() + "/out";
         QDir().mkpath(out);
         const QString source = f.workDir.path() + "/a.pdf";

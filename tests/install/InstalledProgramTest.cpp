@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installed program, on the staged install (DESTDIR) that the install checks make:
 // its window lists the installed samples, and its icon files are the window's icon.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks of the installed program, on a staged install (DESTDIR) below STAGE with the
 # prefix /usr. Each check is its own CTest test:
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bridge is a static plugin of the test program: it must be compiled as one.
 #define QT_STATICPLUGIN
 

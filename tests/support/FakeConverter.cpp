@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/FakeConverter.h"
 
 #include "core/convert/ConverterProcess.h"
@@ -19,6 +20,22 @@ const QString kRecordArguments =
     QStringLiteral("for a in \"$@\"; do printf '%s\\000' \"$a\"; done > \"$HERE/args.bin\"\n");
 
 const QString kWriteDjvu = QStringLiteral("printf 'AT&TFORM\\000\\000\\000\\004DJVU' > \"$2\"\n");
+
+const QString kHangWithHelper = QStringLiteral(
+    "echo $$ > \"$HERE/pid\"\n"
+    "printf '%s' \"$TMPDIR\" > \"$HERE/tmpdir\"\n"
+    "sleep 60 & echo $! > \"$HERE/helper\"\n"
+    "printf 'AT&TFORM' > \"$2\"\n"
+    "touch \"$HERE/started\"\n"
+    "wait\n");
+
+QProcessEnvironment headlessEnvironment() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("DISPLAY"), QString());
+    return env;
+}
 
 const QString kDropThreadOption = QStringLiteral("if [ \"$1\" = -j ]; then shift 2; fi\n");
 

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +44,13 @@ QStringList recordedArguments(const QString& folder);
 extern const QString kRecordArguments;
 // A script line that writes a small valid DjVu file to the output.
 extern const QString kWriteDjvu;
+// A converter body that never ends by itself: it notes its pid ("pid") and TMPDIR ("tmpdir"),
+// starts a helper in its process group ("helper"), begins its output, touches "started" and
+// waits.
+extern const QString kHangWithHelper;
+
+// The environment of a program started without any window system.
+QProcessEnvironment headlessEnvironment();
 
 // Waits (handling events, checking every 10 ms) until the condition holds; false when it
 // does not within the time.

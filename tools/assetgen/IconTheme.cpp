@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "assetgen/IconTheme.h"
 
 #include "gui/AppIcon.h"

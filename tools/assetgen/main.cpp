@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the files the program expects beside its executable: the hand pointer HAND-M.CUR,
 // the row-dragging pointer drag.ico, the program icon tessarine.ico and the sample
 // documents in Samples/; or, with --icon-theme, the program's icon as an icon theme

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the manual page of the program from what its --help and --version print, so
 // that the page and the program's own help never disagree.
 // Usage: manpage <program> <summary> <output file>

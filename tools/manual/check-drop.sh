@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks by hand that the program takes a drop of files from another program under a real
 # X server: starts Xvfb, the program and a small drag source, drags a file and a folder
 # onto the list with xdotool, and saves a screenshot (needs xvfb, xdotool, x11-apps and

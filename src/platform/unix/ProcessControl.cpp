@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ProcessControl.h"
 
 #include <QProcess>
@@ -12,7 +13,6 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -75,22 +75,4 @@ QString descriptorShortage() {
         }
     }
     return isResourceShortage(failure) ? systemErrorText(failure) : QString();
-}
-
-bool isResourceShortage(int systemError) {
-    return systemError == EMFILE || systemError == ENFILE || systemError == EAGAIN ||
-           systemError == ENOMEM;
-}
-
-QString systemErrorText(int systemError) {
-    return QString::fromLocal8Bit(std::strerror(systemError));
-}
-
-int resourceShortageIn(const QString& text) {
-    for (int error : {EMFILE, ENFILE, EAGAIN, ENOMEM}) {
-        if (text.endsWith(systemErrorText(error))) {
-            return error;
-        }
-    }
-    return 0;
 }

@@ -1,11 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ProcessControl.h"
 
 #include <QProcess>
 
 #include <windows.h>
-
-#include <cerrno>
-#include <cstring>
 
 void prepareConverterProcess(QProcess& process) {
     process.setCreateProcessArgumentsModifier(
@@ -34,22 +32,4 @@ bool isProcessRunning(qint64 pid) {
 
 QString descriptorShortage() {
     return QString();
-}
-
-bool isResourceShortage(int systemError) {
-    return systemError == EMFILE || systemError == ENFILE || systemError == EAGAIN ||
-           systemError == ENOMEM;
-}
-
-QString systemErrorText(int systemError) {
-    return QString::fromLocal8Bit(std::strerror(systemError));
-}
-
-int resourceShortageIn(const QString& text) {
-    for (int error : {EMFILE, ENFILE, EAGAIN, ENOMEM}) {
-        if (text.endsWith(systemErrorText(error))) {
-            return error;
-        }
-    }
-    return 0;
 }

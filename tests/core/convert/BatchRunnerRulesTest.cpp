@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch runner's rules beyond starting converters: a run never overwrites its own
 // sources, converts a file listed twice once, stops a converter that runs out of time and
 // waits for file descriptors instead of failing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a single conversion refuses to do: replace a write-protected output or a file that
 // another program wrote meanwhile, or hand the converter something that is not a regular
 // file or a name that leads nowhere.

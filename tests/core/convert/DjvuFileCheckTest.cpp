@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/convert/DjvuFileCheck.h"
 
 #include "support/FakeConverter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reason a failed conversion gives: the line of the converter's error output that names
 // the error, wherever in a long output it comes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/convert/ConverterLocator.h"
 #include "core/convert/ConverterProcess.h"
 #include "core/convert/FileConversion.h"

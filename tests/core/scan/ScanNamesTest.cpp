@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which names the file tests and folder scans take on Linux, and what a scan tells about
 // entries it has to leave out.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/filelist/FileListModel.h"
 #include "support/FileTree.h"
 #include "support/WindowFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/samples/Scramble.h"
 #include "gui/filelist/FileListModel.h"
 #include "support/WindowFixture.h"

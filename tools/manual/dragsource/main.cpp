@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for another program's file browser: pressing in its window drags the files
 // given on the command line.
 #include <QApplication>

@@ -3,10 +3,11 @@
 
 #include "core/paths/PathIdentity.h"
 #include "platform/ProcessControl.h"
+#include "platform/TreeRemoval.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -42,18 +43,9 @@ qint64 ownPid() {
     return QCoreApplication::applicationPid();
 }
 
-// This machine's name in letters and digits only: a folder shared over the network may hold
-// the work of programs on other machines, whose process ids mean nothing here.
 const QString& hostTag() {
-    static const QString tag = [] {
-        QString text;
-        for (const QChar c : QSysInfo::machineHostName().toLower()) {
-            if (text.size() < 24 && ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))) {
-                text += c;
-            }
-        }
-        return text;
-    }();
+    static const QString tag =
+        scratchHostTag(QSysInfo::machineHostName(), QSysInfo::machineUniqueId());
     return tag;
 }
 
@@ -84,6 +76,16 @@ QString scratchFolderTemplate() {
            QStringLiteral("XXXXXX");
 }
 
+QString scratchHostTag(const QString& hostName, const QByteArray& machineId) {
+    // Host names are not case-sensitive; the machine id tells apart machines that share a
+    // name (and is empty where there is none).
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(hostName.toLower().toUtf8());
+    hash.addData(QByteArrayView("\n", 1));
+    hash.addData(machineId);
+    return QString::fromLatin1(hash.result().toHex().left(16));
+}
+
 qint64 scratchOwner(const QString& name, QString* host) {
     static const QRegularExpression file(
         QStringLiteral("^\\.tessarine-(\\d{1,18})-([a-z0-9]*)-[a-z0-9]{8}\\.part$"));
@@ -106,12 +108,12 @@ int removeStaleScratchFiles(const QString& folder) {
     if (!firstVisit(resolvedPath(folder))) {
         return 0;
     }
-    const QDir dir(folder);
     int removed = 0;
-    const QStringList names = dir.entryList({kFilePrefix + QStringLiteral("*.part")},
-                                            QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList names = QDir(folder).entryList(
+        {kFilePrefix + QStringLiteral("*.part")}, QDir::AllEntries | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
-        if (isStale(name) && QFile::remove(dir.filePath(name))) {
+        if (isStale(name) &&
+            tree_removal::removeOwnedFile(folder, name).outcome == tree_removal::Outcome::Removed) {
             ++removed;
         }
     }
@@ -123,12 +125,12 @@ int removeStaleScratchFolders() {
     if (!firstVisit(QStringLiteral("temp:") + temp)) {
         return 0;
     }
-    const QDir dir(temp);
     int removed = 0;
-    const QStringList names =
-        dir.entryList({kFolderPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoSymLinks);
+    const QStringList names = QDir(temp).entryList({kFolderPrefix + QLatin1Char('*')},
+                                                   QDir::AllEntries | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
-        if (isStale(name) && QDir(dir.filePath(name)).removeRecursively()) {
+        if (isStale(name) &&
+            tree_removal::removeOwnedTree(temp, name).outcome == tree_removal::Outcome::Removed) {
             ++removed;
         }
     }

@@ -6,6 +6,7 @@
 #include "support/FakeConverter.h"
 #include "support/FileTree.h"
 #include "support/ProcessState.h"
+#include "support/ProgramRun.h"
 #include "support/QtPrinters.h"
 
 #include "pdfgen/PdfWriter.h"
@@ -29,39 +30,10 @@
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    bool crashed = false;
-    QString out;
-    QString err;
-};
-
-using fake::headlessEnvironment;
-
-void startProgram(QProcess& process, const QStringList& arguments,
-                  const QProcessEnvironment& env = headlessEnvironment()) {
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(TESSARINE_EXECUTABLE), arguments);
-}
-
-Outcome finish(QProcess& process) {
-    Outcome outcome;
-    if (!process.waitForFinished(90000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    outcome.crashed = process.exitStatus() == QProcess::CrashExit;
-    outcome.exitCode = process.exitCode();
-    outcome.out = QString::fromUtf8(process.readAllStandardOutput());
-    outcome.err = QString::fromUtf8(process.readAllStandardError());
-    return outcome;
-}
-
-Outcome run(const QStringList& arguments, const QProcessEnvironment& env = headlessEnvironment()) {
-    QProcess process;
-    startProgram(process, arguments, env);
-    return finish(process);
-}
+using e2e::finish;
+using e2e::headlessEnvironment;
+using e2e::Outcome;
+using e2e::run;
 
 void writeDocument(const QString& path, int pages) {
     QDir().mkpath(QFileInfo(path).path());
@@ -85,44 +57,27 @@ QMap<QString, int> pageCounts(const QString& folder) {
     return counts;
 }
 
-// A stand-in converter in a program folder of its own (pdf2djvu/pdf2djvu), handed to the
-// program with its hidden --program-folder option. It gets "-o", the output, "--" and the
-// source: quick sources get a small DjVu file at once; sources named "slow..." note their
-// process ids and a start mark, then wait for a minute in a helper process.
-class FakeProgramFolder {
-public:
-    FakeProgramFolder() {
-        const QString folder = dir.path() + QStringLiteral("/pdf2djvu");
-        QDir().mkpath(folder);
-        fake::writeConverter(folder, QStringLiteral("pdf2djvu"),
-                             QStringLiteral("case \"$(basename \"$4\")\" in\n"
-                                            "  slow*) echo $$ >> \"$HERE/pids\"\n"
-                                            "         sleep 60 & echo $! >> \"$HERE/pids\"\n"
-                                            "         touch \"$HERE/started-$(basename \"$4\")\"\n"
-                                            "         wait ;;\n"
-                                            "esac\n") +
-                                 fake::kWriteDjvu);
-    }
+// A stand-in converter: quick sources get a small DjVu file at once; sources named
+// "slow..." note their process ids and a start mark, then wait for a minute in a helper
+// process.
+const QString kSlowOrQuick = QStringLiteral(
+                                 "case \"$(basename \"$4\")\" in\n"
+                                 "  slow*) echo $$ >> \"$HERE/pids\"\n"
+                                 "         sleep 60 & echo $! >> \"$HERE/pids\"\n"
+                                 "         touch \"$HERE/started-$(basename \"$4\")\"\n"
+                                 "         wait ;;\n"
+                                 "esac\n") +
+                             fake::kWriteDjvu;
 
-    QString path() const { return dir.path(); }
-    bool hasStarted(const QString& sourceName) const {
-        return QFileInfo::exists(dir.path() + QStringLiteral("/pdf2djvu/started-") + sourceName);
-    }
-    QList<qint64> processIds() const {
-        QFile file(dir.path() + QStringLiteral("/pdf2djvu/pids"));
-        QList<qint64> ids;
-        if (file.open(QIODevice::ReadOnly)) {
-            for (const QByteArray& line : file.readAll().split('\n')) {
-                if (!line.trimmed().isEmpty()) {
-                    ids << line.trimmed().toLongLong();
-                }
-            }
+QList<qint64> processIds(const e2e::FakeProgramFolder& program) {
+    QList<qint64> ids;
+    for (const QString& line : program.lines(QStringLiteral("pids"))) {
+        if (!line.trimmed().isEmpty()) {
+            ids << line.trimmed().toLongLong();
         }
-        return ids;
     }
-
-    QTemporaryDir dir;
-};
+    return ids;
+}
 
 QStringList partFiles(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden);
@@ -290,7 +245,7 @@ TEST(CommandLine, StopSignalEndsConvertersAndKeepsEarlierResults) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.signal);
-        FakeProgramFolder program;
+        const e2e::FakeProgramFolder program(kSlowOrQuick);
         FileTree tree;
         QStringList sources;
         for (const QString& name : QStringList{"a.pdf", "b.pdf"} + c.slow + QStringList{"d.pdf"}) {
@@ -301,13 +256,14 @@ TEST(CommandLine, StopSignalEndsConvertersAndKeepsEarlierResults) {
         tree.file(QStringLiteral("out/slow.djvu"), "earlier result");
 
         QProcess process;
-        startProgram(process, QStringList{"--convert", "--jobs", c.jobs, "--program-folder",
-                                          program.path(), "--output-dir", out} +
-                                  sources);
+        e2e::start(process, QStringList{"--convert", "--jobs", c.jobs, "--program-folder",
+                                        program.path(), "--output-dir", out} +
+                                sources);
         ASSERT_TRUE(fake::waitUntil(
             [&] {
-                return std::all_of(c.slow.begin(), c.slow.end(),
-                                   [&](const QString& name) { return program.hasStarted(name); });
+                return std::all_of(c.slow.begin(), c.slow.end(), [&](const QString& name) {
+                    return QFileInfo::exists(program.file("started-" + name));
+                });
             },
             30000));
         ::kill(static_cast<pid_t>(process.processId()), c.signal);
@@ -321,7 +277,7 @@ TEST(CommandLine, StopSignalEndsConvertersAndKeepsEarlierResults) {
         EXPECT_FALSE(QFileInfo::exists(QDir(out).filePath("slower.djvu")));
         EXPECT_FALSE(QFileInfo::exists(QDir(out).filePath("d.djvu")));
         EXPECT_EQ(partFiles(out), QStringList());
-        const QList<qint64> ids = program.processIds();
+        const QList<qint64> ids = processIds(program);
         EXPECT_EQ(ids.size(), 2 * c.slow.size());
         for (qint64 pid : ids) {
             // The whole group got the signal; a helper may take a moment to act on it.

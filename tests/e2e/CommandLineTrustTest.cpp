@@ -8,7 +8,9 @@
 #include "support/FileTree.h"
 #include "support/OverlongPath.h"
 #include "support/ProcessState.h"
+#include "support/ProgramRun.h"
 #include "support/QtPrinters.h"
+#include "support/Sorted.h"
 #include "support/UndecodableFile.h"
 
 #include "pdfgen/PdfWriter.h"
@@ -34,110 +36,55 @@
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    bool crashed = false;
-    QString err;
-};
-
-QProcessEnvironment headlessEnvironment(const QString& tempFolder = QString()) {
-    QProcessEnvironment env = fake::headlessEnvironment();
-    if (!tempFolder.isEmpty()) {
-        env.insert(QStringLiteral("TMPDIR"), tempFolder);
-    }
-    return env;
-}
-
-Outcome finish(QProcess& process, int timeoutMs = 90000) {
-    Outcome outcome;
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        outcome.err = QStringLiteral("[did not end in time] ");
-    }
-    outcome.crashed = process.exitStatus() == QProcess::CrashExit;
-    outcome.exitCode = process.exitCode();
-    outcome.err += QString::fromUtf8(process.readAllStandardError());
-    return outcome;
-}
-
-void start(QProcess& process, const QStringList& arguments,
-           const QProcessEnvironment& env = headlessEnvironment()) {
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(TESSARINE_EXECUTABLE), arguments);
-}
-
-Outcome run(const QStringList& arguments, const QProcessEnvironment& env = headlessEnvironment(),
-            int timeoutMs = 90000) {
-    QProcess process;
-    start(process, arguments, env);
-    return finish(process, timeoutMs);
-}
+using e2e::finish;
+using e2e::headlessEnvironment;
+using e2e::Outcome;
+using e2e::run;
+using e2e::start;
 
 // A stand-in pdf2djvu in a program folder of its own, handed over with --program-folder.
 // Sources named "slow..." note the converter's process id, start a helper, begin their
 // output and wait; "hold..." wait until a file "go" lies beside the script; all others get
 // a small complete DjVu file at once. Every start appends its source's name to "started".
-class StandIn {
+class StandIn : public e2e::FakeProgramFolder {
 public:
-    StandIn() {
-        QDir().mkpath(folder());
-        fake::writeConverter(
-            folder(), QStringLiteral("pdf2djvu"),
-            QStringLiteral("name=\"$(basename \"$4\")\"\n"
-                           "echo \"$name\" >> \"$HERE/started\"\n"
-                           "case \"$name\" in\n"
-                           "  slow*) echo $$ >> \"$HERE/pids\"\n"
-                           "         printf '%s\\n' \"$TMPDIR\" >> \"$HERE/tmpdirs\"\n"
-                           "         sleep 60 & echo $! >> \"$HERE/pids\"\n"
-                           "         printf 'AT&TFORM' > \"$2\"\n"
-                           "         touch \"$HERE/started-$name\"\n"
-                           "         wait ;;\n"
-                           "  hold*) touch \"$HERE/started-$name\"\n"
-                           "         while [ ! -e \"$HERE/go\" ]; do sleep 0.02; done ;;\n"
-                           "esac\n"
-                           // A 20-byte DjVu file whose last bytes tell the runs apart.
-                           "printf 'AT&TFORM\\000\\000\\000\\010DJVU' > \"$2\"\n"
-                           "printf '%-4.4s' \"${TAG:-none}\" >> \"$2\"\n"));
-    }
+    StandIn()
+        : FakeProgramFolder(
+              QStringLiteral("name=\"$(basename \"$4\")\"\n"
+                             "echo \"$name\" >> \"$HERE/started\"\n"
+                             "case \"$name\" in\n"
+                             "  slow*) echo $$ >> \"$HERE/pids\"\n"
+                             "         printf '%s\\n' \"$TMPDIR\" >> \"$HERE/tmpdirs\"\n"
+                             "         sleep 60 & echo $! >> \"$HERE/pids\"\n"
+                             "         printf 'AT&TFORM' > \"$2\"\n"
+                             "         touch \"$HERE/started-$name\"\n"
+                             "         wait ;;\n"
+                             "  hold*) touch \"$HERE/started-$name\"\n"
+                             "         while [ ! -e \"$HERE/go\" ]; do sleep 0.02; done ;;\n"
+                             "esac\n"
+                             // A 20-byte DjVu file whose last bytes tell the runs apart.
+                             "printf 'AT&TFORM\\000\\000\\000\\010DJVU' > \"$2\"\n"
+                             "printf '%-4.4s' \"${TAG:-none}\" >> \"$2\"\n")) {}
 
-    QString programFolder() const { return dir_.path(); }
-    QString folder() const { return dir_.path() + QStringLiteral("/pdf2djvu"); }
-    QString file(const QString& name) const { return folder() + u'/' + name; }
     bool waitUntilStarted(const QString& source) const {
-        return fake::waitForFile(file(QStringLiteral("started-") + source));
+        return waitForFile(QStringLiteral("started-") + source);
     }
-    QStringList started() const {
-        return QString::fromUtf8(fake::readAll(file(QStringLiteral("started"))))
-            .split(u'\n', Qt::SkipEmptyParts);
-    }
+    QStringList started() const { return lines(QStringLiteral("started")); }
     QList<qint64> processIds() const {
         QList<qint64> ids;
-        for (const QByteArray& line : fake::readAll(file(QStringLiteral("pids"))).split('\n')) {
+        for (const QString& line : lines(QStringLiteral("pids"))) {
             if (!line.trimmed().isEmpty()) {
                 ids << line.trimmed().toLongLong();
             }
         }
         return ids;
     }
-    QStringList tempFolders() const {
-        return QString::fromUtf8(fake::readAll(file(QStringLiteral("tmpdirs"))))
-            .split(u'\n', Qt::SkipEmptyParts);
-    }
-    QStringList arguments(const QString& out) const {
-        return {QStringLiteral("--convert"), QStringLiteral("--program-folder"), programFolder(),
-                QStringLiteral("--output-dir"), out};
-    }
-
-private:
-    QTemporaryDir dir_;
+    QStringList tempFolders() const { return lines(QStringLiteral("tmpdirs")); }
 };
 
 QStringList entries(const QString& folder) {
-    QStringList names =
-        QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    names.sort();
-    return names;
+    return sorted(
+        QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 bool allEnded(const QList<qint64>& ids) {
@@ -227,10 +174,9 @@ TEST(CommandLineTrust, FilesGivenByNameThatCannotBeConvertedFailAtOnce) {
     argumentBytes += nameBytes + '\0';
     const QString argumentFile = tree.file("arguments", argumentBytes);
     QProcess process;
-    process.setProcessEnvironment(headlessEnvironment());
-    process.start(QStringLiteral("xargs"), {QStringLiteral("-0"), QStringLiteral("-a"),
-                                            argumentFile, QStringLiteral(TESSARINE_EXECUTABLE)});
-    const Outcome outcome = finish(process, 60000);
+    e2e::startOther(process, QStringLiteral("xargs"),
+                    {QStringLiteral("-0"), QStringLiteral("-a"), argumentFile, e2e::programPath()});
+    const Outcome outcome = finish(process);
 
     // xargs ends with 123 when the program ended with 1 to 125.
     EXPECT_EQ(outcome.exitCode, 123) << outcome.err.toStdString();

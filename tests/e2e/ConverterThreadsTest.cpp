@@ -5,6 +5,7 @@
 
 #include "support/DjvuDump.h"
 #include "support/FakeConverter.h"
+#include "support/ProgramRun.h"
 #include "support/QtPrinters.h"
 
 #include "pdfgen/PdfWriter.h"
@@ -21,25 +22,7 @@
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QString err;
-};
-
-Outcome runProgram(const QStringList& arguments) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("DISPLAY"), QString());
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(TESSARINE_EXECUTABLE), arguments);
-    if (!process.waitForFinished(90000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardError())};
-}
+using e2e::Outcome;
 
 // djvudump's listing with the chunk sizes left out: two conversions of the same document
 // list the same chunks in the same order, while their sizes may differ.
@@ -49,27 +32,15 @@ QString djvuStructure(const QString& path) {
     return text;
 }
 
-// A program folder whose pdf2djvu records each run's arguments in "<source name>.args".
-class RecordingProgramFolder {
-public:
-    explicit RecordingProgramFolder(fake::Help help) {
-        QDir().mkpath(converterFolder());
-        fake::writeConverter(
-            converterFolder(), QStringLiteral("pdf2djvu"),
-            QStringLiteral("last=\"\"; for a in \"$@\"; do last=\"$a\"; done\n"
-                           "echo \"$@\" > \"$HERE/$(basename \"$last\").args\"\n") +
-                fake::kDropThreadOption + fake::kWriteDjvu,
-            help);
-    }
-    QString path() const { return dir.path(); }
-    QString converterFolder() const { return dir.path() + QStringLiteral("/pdf2djvu"); }
-    QString arguments(const QString& sourceName) const {
-        return QString::fromUtf8(fake::readAll(converterFolder() + u'/' + sourceName + ".args"))
-            .trimmed();
-    }
+// A stand-in pdf2djvu that records each run's arguments in "<source name>.args".
+const QString kRecordArguments = QStringLiteral(
+                                     "last=\"\"; for a in \"$@\"; do last=\"$a\"; done\n"
+                                     "echo \"$@\" > \"$HERE/$(basename \"$last\").args\"\n") +
+                                 fake::kDropThreadOption + fake::kWriteDjvu;
 
-    QTemporaryDir dir;
-};
+QString recordedArguments(const e2e::FakeProgramFolder& program, const QString& sourceName) {
+    return QString::fromUtf8(fake::readAll(program.file(sourceName + ".args"))).trimmed();
+}
 
 }  // namespace
 
@@ -88,7 +59,7 @@ TEST(ConverterThreadsCommandLine, ThreadOptionFollowsJobsAndThreads) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options.join(' ').toStdString());
-        RecordingProgramFolder program(fake::Help::WithThreads);
+        const e2e::FakeProgramFolder program(kRecordArguments, fake::Help::WithThreads);
         QTemporaryDir work;
         QStringList sources;
         for (int i = 0; i < c.files; ++i) {
@@ -97,29 +68,29 @@ TEST(ConverterThreadsCommandLine, ThreadOptionFollowsJobsAndThreads) {
         }
         QDir().mkpath(work.filePath("out"));
         const Outcome outcome =
-            runProgram(QStringList{"--convert", "--program-folder", program.path(), "--output-dir",
-                                   work.filePath("out")} +
-                       c.options + sources);
+            e2e::run(QStringList{"--convert", "--program-folder", program.path(), "--output-dir",
+                                 work.filePath("out")} +
+                     c.options + sources);
         ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
         for (const QString& source : sources) {
             const QString name = QFileInfo(source).fileName();
-            EXPECT_TRUE(program.arguments(name).startsWith("-j " + c.threads + " -o "))
-                << program.arguments(name).toStdString();
+            EXPECT_TRUE(recordedArguments(program, name).startsWith("-j " + c.threads + " -o "))
+                << recordedArguments(program, name).toStdString();
         }
         EXPECT_EQ(fake::readAll(program.converterFolder() + "/help-asked"), "asked\n");
     }
 }
 
 TEST(ConverterThreadsCommandLine, ConverterWithoutTheOptionGetsNoneAndTheUserIsTold) {
-    RecordingProgramFolder program(fake::Help::WithoutThreads);
+    const e2e::FakeProgramFolder program(kRecordArguments, fake::Help::WithoutThreads);
     QTemporaryDir work;
     const QString source = work.filePath("a.pdf");
     fake::writeFile(source, fake::minimalPdf());
     for (const char* threads : {"0", "4"}) {
-        const Outcome outcome = runProgram({"--convert", "--program-folder", program.path(),
-                                            "--beside-source", "--threads", threads, source});
+        const Outcome outcome = e2e::run({"--convert", "--program-folder", program.path(),
+                                          "--beside-source", "--threads", threads, source});
         ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
-        EXPECT_TRUE(program.arguments("a.pdf").startsWith("-o ")) << threads;
+        EXPECT_TRUE(recordedArguments(program, "a.pdf").startsWith("-o ")) << threads;
         EXPECT_EQ(outcome.err.contains("offers no thread option"), threads == QString("4"))
             << outcome.err.toStdString();
         EXPECT_EQ(fake::readAll(work.filePath("a.djvu")), fake::kDjvuBytes);
@@ -129,7 +100,7 @@ TEST(ConverterThreadsCommandLine, ConverterWithoutTheOptionGetsNoneAndTheUserIsT
 TEST(ConverterThreadsCommandLine, BadThreadCountsAreUsageErrors) {
     for (const char* value : {"-1", "257", "two", ""}) {
         const Outcome outcome =
-            runProgram({"--convert", "--beside-source", "--threads", value, "a.pdf"});
+            e2e::run({"--convert", "--beside-source", "--threads", value, "a.pdf"});
         EXPECT_EQ(outcome.exitCode, 2) << value;
         EXPECT_TRUE(outcome.err.contains("--threads")) << outcome.err.toStdString();
     }
@@ -152,7 +123,7 @@ TEST(ConverterThreadsCommandLine, ThreadedConversionKeepsEveryPageAndTheStructur
     for (const char* threads : {"1", "2"}) {
         const QString out = work.filePath(QStringLiteral("out-") + threads);
         QDir().mkpath(out);
-        const Outcome outcome = runProgram(
+        const Outcome outcome = e2e::run(
             {"--convert", "--jobs", "1", "--threads", threads, "--output-dir", out, source});
         ASSERT_EQ(outcome.exitCode, 0) << threads << "\n" << outcome.err.toStdString();
         const QString structure = djvuStructure(out + "/mixed.djvu");

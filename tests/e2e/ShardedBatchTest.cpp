@@ -7,6 +7,7 @@
 
 #include "support/FakeConverter.h"
 #include "support/FileTree.h"
+#include "support/ProgramRun.h"
 #include "support/QtPrinters.h"
 
 #include <QDateTime>
@@ -27,60 +28,22 @@
 
 namespace {
 
-using fake::headlessEnvironment;
+using e2e::finish;
+using e2e::headlessEnvironment;
+using e2e::Outcome;
 
-struct Outcome {
-    int exitCode = -1;
-    QString err;
-};
-
-Outcome finish(QProcess& process) {
-    if (!process.waitForFinished(90000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    return {process.exitStatus() == QProcess::CrashExit ? -1 : process.exitCode(),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
-// A stand-in pdf2djvu in a program folder of its own (pdf2djvu/pdf2djvu), handed to the
-// program with --program-folder. Each start appends its source to "started" and writes a
-// small complete DjVu file. While a file "hold-<name>" lies beside the script, the source
-// of that name instead creates "holding-<name>" and waits in a helper for a minute.
-class BatchConverter {
-public:
-    BatchConverter() {
-        QDir().mkpath(folder());
-        const QString path =
-            fake::writeConverter(folder(), QStringLiteral("pdf2djvu"),
-                                 QStringLiteral("name=\"$(basename \"$4\")\"\n"
-                                                "echo \"$4\" >> \"$HERE/started\"\n"
-                                                "if [ -e \"$HERE/hold-$name\" ]; then\n"
-                                                "  sleep 60 &\n"
-                                                "  touch \"$HERE/holding-$name\"\n"
-                                                "  wait\n"
-                                                "fi\n") +
-                                     fake::kWriteDjvu);
-        EXPECT_EQ(path, script());
-    }
-
-    QString programFolder() const { return dir_.path(); }
-    QString folder() const { return dir_.path() + QStringLiteral("/pdf2djvu"); }
-    QString script() const { return folder() + QStringLiteral("/pdf2djvu"); }
-    QString file(const QString& name) const { return folder() + u'/' + name; }
-
-    // The sources started since the last call, in order.
-    QStringList takeStarted() {
-        const QString log = file(QStringLiteral("started"));
-        const QStringList lines =
-            QString::fromUtf8(fake::readAll(log)).split(u'\n', Qt::SkipEmptyParts);
-        QFile::remove(log);
-        return lines;
-    }
-
-private:
-    QTemporaryDir dir_;
-};
+// A stand-in pdf2djvu: each start appends its source to "started" and writes a small
+// complete DjVu file. While a file "hold-<name>" lies beside the script, the source of
+// that name instead creates "holding-<name>" and waits in a helper for a minute.
+const QString kHoldOrConvert = QStringLiteral(
+                                   "name=\"$(basename \"$4\")\"\n"
+                                   "echo \"$4\" >> \"$HERE/started\"\n"
+                                   "if [ -e \"$HERE/hold-$name\" ]; then\n"
+                                   "  sleep 60 &\n"
+                                   "  touch \"$HERE/holding-$name\"\n"
+                                   "  wait\n"
+                                   "fi\n") +
+                               fake::kWriteDjvu;
 
 // Every line of a report as a JSON object; a line that is not one fails the test.
 QList<QJsonObject> reportLines(const QString& path) {
@@ -134,7 +97,7 @@ TEST(ShardedBatch, FourShardsThroughGnuParallelConvertEveryFileOnce) {
     if (parallel.isEmpty()) {
         GTEST_SKIP() << "GNU parallel is not installed";
     }
-    BatchConverter converter;
+    const e2e::FakeProgramFolder converter(kHoldOrConvert);
     FileTree tree;
     // 48 sources whose names repeat from folder to folder, so that most results are
     // numbered ("doc0 (2).djvu" ... "doc0 (12).djvu") and the parts must agree on them.
@@ -158,10 +121,8 @@ TEST(ShardedBatch, FourShardsThroughGnuParallelConvertEveryFileOnce) {
     // The whole batch in one run names every result as the parts must.
     const QString reference = tree.folder(QStringLiteral("reference"));
     QProcess whole;
-    whole.setProcessEnvironment(headlessEnvironment());
-    whole.start(QStringLiteral(TESSARINE_EXECUTABLE),
-                {"--convert", "--program-folder", converter.programFolder(), "--report",
-                 tree.path("reference.jsonl"), "--output-dir", reference, in});
+    e2e::start(whole, {"--convert", "--program-folder", converter.path(), "--report",
+                       tree.path("reference.jsonl"), "--output-dir", reference, in});
     ASSERT_EQ(finish(whole).exitCode, 0);
     QMap<QString, QString> expected;  // relative source path -> output name
     for (const QJsonObject& line : reportLines(tree.path("reference.jsonl"))) {
@@ -169,40 +130,41 @@ TEST(ShardedBatch, FourShardsThroughGnuParallelConvertEveryFileOnce) {
             QFileInfo(line["output"].toString()).fileName();
     }
     ASSERT_EQ(expected.size(), relatives.size());
-    converter.takeStarted();
+    converter.takeLines("started");
 
     QTemporaryDir parallelHome;
     QProcessEnvironment env = headlessEnvironment();
     env.insert(QStringLiteral("PARALLEL_HOME"), parallelHome.path());
     QProcess shards;
-    shards.setProcessEnvironment(env);
-    shards.start(parallel, {"--will-cite",
-                            "--jobs",
-                            "4",
-                            "--link",
-                            "-q",
-                            TESSARINE_EXECUTABLE,
-                            "--convert",
-                            "--program-folder",
-                            converter.programFolder(),
-                            "--shard",
-                            "{1}/4",
-                            "--skip-existing",
-                            "--report",
-                            reports + "/shard-{1}.jsonl",
-                            "--output-dir",
-                            out,
-                            "{2}",
-                            ":::",
-                            "1",
-                            "2",
-                            "3",
-                            "4",
-                            ":::",
-                            in,
-                            mounted,
-                            in,
-                            mounted});
+    e2e::startOther(shards, parallel,
+                    {"--will-cite",
+                     "--jobs",
+                     "4",
+                     "--link",
+                     "-q",
+                     e2e::programPath(),
+                     "--convert",
+                     "--program-folder",
+                     converter.path(),
+                     "--shard",
+                     "{1}/4",
+                     "--skip-existing",
+                     "--report",
+                     reports + "/shard-{1}.jsonl",
+                     "--output-dir",
+                     out,
+                     "{2}",
+                     ":::",
+                     "1",
+                     "2",
+                     "3",
+                     "4",
+                     ":::",
+                     in,
+                     mounted,
+                     in,
+                     mounted},
+                    env);
     const Outcome outcome = finish(shards);
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
 
@@ -216,7 +178,7 @@ TEST(ShardedBatch, FourShardsThroughGnuParallelConvertEveryFileOnce) {
 
     // Every source was converted once, wherever its machine mounted the tree.
     QStringList started;
-    for (const QString& source : converter.takeStarted()) {
+    for (const QString& source : converter.takeLines("started")) {
         started << below(source, {in, mounted});
     }
     started.sort();
@@ -245,7 +207,7 @@ TEST(ShardedBatch, FourShardsThroughGnuParallelConvertEveryFileOnce) {
 }
 
 TEST(ShardedBatch, AStoppedRunStartedAgainWithSkipExistingConvertsOnlyTheRest) {
-    BatchConverter converter;
+    const e2e::FakeProgramFolder converter(kHoldOrConvert);
     FileTree tree;
     const QDateTime written = QDateTime::currentDateTime().addSecs(-3600);
     QStringList sources;
@@ -278,7 +240,7 @@ TEST(ShardedBatch, AStoppedRunStartedAgainWithSkipExistingConvertsOnlyTheRest) {
                                  "--report",
                                  report,
                                  "--program-folder",
-                                 converter.programFolder(),
+                                 converter.path(),
                                  "--output-dir",
                                  out,
                                  tree.path("in")};
@@ -286,13 +248,12 @@ TEST(ShardedBatch, AStoppedRunStartedAgainWithSkipExistingConvertsOnlyTheRest) {
     // The first run is stopped while it converts f05.
     ASSERT_TRUE(fake::writeFile(converter.file("hold-f05.pdf"), ""));
     QProcess first;
-    first.setProcessEnvironment(headlessEnvironment());
-    first.start(QStringLiteral(TESSARINE_EXECUTABLE), command);
+    e2e::start(first, command);
     ASSERT_TRUE(fake::waitForFile(converter.file("holding-f05.pdf")));
     ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
     const Outcome stopped = finish(first);
     EXPECT_EQ(stopped.exitCode, 128 + SIGTERM) << stopped.err.toStdString();
-    EXPECT_EQ(names(converter.takeStarted()),
+    EXPECT_EQ(names(converter.takeLines("started")),
               (QStringList{"f00.pdf", "f02.pdf", "f03.pdf", "f04.pdf", "f05.pdf"}));
     const QList<QJsonObject> firstLines = reportLines(report);
     EXPECT_EQ(statusCounts(firstLines),
@@ -304,11 +265,10 @@ TEST(ShardedBatch, AStoppedRunStartedAgainWithSkipExistingConvertsOnlyTheRest) {
     // Started again, the same command converts only what is left.
     QFile::remove(converter.file("hold-f05.pdf"));
     QProcess second;
-    second.setProcessEnvironment(headlessEnvironment());
-    second.start(QStringLiteral(TESSARINE_EXECUTABLE), command);
+    e2e::start(second, command);
     const Outcome resumed = finish(second);
     EXPECT_EQ(resumed.exitCode, 0) << resumed.err.toStdString();
-    EXPECT_EQ(names(converter.takeStarted()),
+    EXPECT_EQ(names(converter.takeLines("started")),
               (QStringList{"f05.pdf", "f06.pdf", "f07.pdf", "f08.pdf", "f09.pdf"}));
     EXPECT_TRUE(resumed.err.contains(QStringLiteral("Converted 5 of 10 files")) &&
                 resumed.err.contains(QStringLiteral("(skipped 5, failed 0)")))

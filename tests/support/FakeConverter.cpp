@@ -29,14 +29,6 @@ const QString kHangWithHelper = QStringLiteral(
     "touch \"$HERE/started\"\n"
     "wait\n");
 
-QProcessEnvironment headlessEnvironment() {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.insert(QStringLiteral("DISPLAY"), QString());
-    return env;
-}
-
 const QString kDropThreadOption = QStringLiteral("if [ \"$1\" = -j ]; then shift 2; fi\n");
 
 QString writeConverter(const QString& folder, const QString& name, const QString& body, Help help) {

@@ -49,9 +49,6 @@ extern const QString kWriteDjvu;
 // waits.
 extern const QString kHangWithHelper;
 
-// The environment of a program started without any window system.
-QProcessEnvironment headlessEnvironment();
-
 // Waits (handling events, checking every 10 ms) until the condition holds; false when it
 // does not within the time.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);

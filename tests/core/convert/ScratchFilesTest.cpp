@@ -264,6 +264,10 @@ TEST(ScratchFiles, CleanUpRemovesOnlyThisUsersStaleEntriesOfThisMachine) {
                  return false;
              }
              mount = std::make_unique<ScopedTmpfs>(tree.folder(staleFolder("HHHHHH") + "/mount"));
+             if (!mount->mounted()) {  // a container without the right to mount
+                 QDir(tree.path(staleFolder("HHHHHH"))).removeRecursively();
+                 return false;
+             }
              return mount->mounted() &&
                     !tree.file(staleFolder("HHHHHH") + "/mount/on-tmpfs").isEmpty();
          },

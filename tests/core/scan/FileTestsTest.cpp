@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #ifndef Q_OS_WIN
+#include "support/Sorted.h"
 #include "support/UndecodableFile.h"
 
 #include <sys/stat.h>
@@ -17,11 +18,6 @@
 #endif
 
 namespace {
-
-QStringList sorted(QStringList list) {
-    list.sort();
-    return list;
-}
 
 struct PatternCase {
     const char* name;

@@ -5,6 +5,7 @@
 #include "support/FileTree.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingReporter.h"
+#include "support/Sorted.h"
 #include "support/UndecodableFile.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +14,6 @@ namespace {
 
 const QString kCaller = QStringLiteral("in Velquist2021/08/31.Form1.PushButton4_Click ");
 const QString kScan = QStringLiteral("in Quillary2021/08/31.AddFolder.GetSubDirectories2016 ");
-
-QStringList sorted(QStringList list) {
-    list.sort();
-    return list;
-}
 
 // Every scan test runs twice: with rows added one by one, and with rows handed over per
 // folder as the window does it. The rows must be the same.

@@ -11,6 +11,7 @@
 #include "support/OverlongPath.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingReporter.h"
+#include "support/Sorted.h"
 #include "support/UndecodableFile.h"
 
 #include <QDir>
@@ -27,11 +28,6 @@
 #include <unistd.h>
 
 namespace {
-
-QStringList sorted(QStringList list) {
-    list.sort();
-    return list;
-}
 
 struct ScanResult {
     QStringList rows;

@@ -7,6 +7,7 @@
 #include "support/FileTree.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
+#include "support/Sorted.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,6 @@ namespace {
 const QString kPrompt = QStringLiteral(
     "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc "
     "files, etc.)");
-
-QStringList sorted(QStringList list) {
-    list.sort();
-    return list;
-}
 
 class AddFolderCommandTest : public ::testing::Test {
 protected:

@@ -10,6 +10,7 @@
 #include "support/FileTree.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
+#include "support/Sorted.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,6 @@ namespace {
 const QString kQuestion = QStringLiteral(
     "Would you like this software to open the folder where these sample files are stored (so "
     "that you can view them before working with them)?");
-
-QStringList sorted(QStringList list) {
-    list.sort();
-    return list;
-}
 
 class SampleFilesTest : public ::testing::Test {
 protected:

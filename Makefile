@@ -40,8 +40,11 @@ run: build
 	    status=$$?; echo "Results are in $(CURDIR)/out"; ls -l out; exit $$status; \
 	fi
 
+# As root (CI), the tests that depend on the user's rights run once more as an
+# unprivileged user; see tests/run-unprivileged.sh.
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	tests/run-unprivileged.sh $(BUILD_DIR)
 
 # Every C++ file of ours against .clang-format; names the files that differ.
 format-check: deps

@@ -100,7 +100,13 @@ QByteArray djvuTag(const QString& path) {
 
 }  // namespace
 
+// A folder that cannot be read is among what the scan leaves out: root may read every
+// folder, so this runs as an unprivileged user (make test runs it so when it is root).
 TEST(CommandLineTrust, WhatTheScanLeavesOutIsNamedCountedAndFailsTheRun) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root may read every folder; run as an unprivileged user "
+                        "(tests/run-unprivileged.sh)";
+    }
     StandIn converter;
     FileTree tree;
     const QString in = tree.folder("in");
@@ -118,7 +124,6 @@ TEST(CommandLineTrust, WhatTheScanLeavesOutIsNamedCountedAndFailsTheRun) {
     tree.folder("in/long");
     const OverlongPath deep(tree.path("in/long"));
     ASSERT_TRUE(deep.made());
-    const bool root = ::geteuid() == 0;  // root may read every folder
     tree.file("in/locked/hidden.pdf", "%PDF");
     ::chmod(QFile::encodeName(tree.path("in/locked")).constData(), 0);
 
@@ -127,13 +132,11 @@ TEST(CommandLineTrust, WhatTheScanLeavesOutIsNamedCountedAndFailsTheRun) {
 
     EXPECT_EQ(outcome.exitCode, 1) << outcome.err.toStdString();
     const QChar bad(QChar::ReplacementCharacter);
-    QStringList named = {
+    const QStringList named = {
         "skipped file " + in + "/bad" + bad + ".pdf: the file name is not valid UTF-8; rename it",
         "skipped file " + in + "/fifo.pdf: not a regular file",
+        "cannot read folder " + in + "/locked: Permission denied",
     };
-    if (!root) {
-        named << "cannot read folder " + in + "/locked: Permission denied";
-    }
     for (const QString& line : named) {
         EXPECT_TRUE(outcome.err.contains(line + u'\n')) << line.toStdString() << "\nin\n"
                                                         << outcome.err.toStdString();
@@ -143,7 +146,7 @@ TEST(CommandLineTrust, WhatTheScanLeavesOutIsNamedCountedAndFailsTheRun) {
                            "/long/d+(/d+)*: the path is longer than the system allows\n")))
         << outcome.err.toStdString();
     const int leftOut = static_cast<int>(named.size()) + 1;
-    const int converted = root ? 6 : 5;
+    const int converted = 5;
     EXPECT_TRUE(outcome.err.contains(QStringLiteral("Converted %1 of %1 files").arg(converted)))
         << outcome.err.toStdString();
     EXPECT_TRUE(outcome.err.contains(QStringLiteral("; %1 left out by the scan.").arg(leftOut)))

@@ -8,7 +8,9 @@
 namespace e2e {
 
 QString programPath() {
-    return QStringLiteral(TESSARINE_EXECUTABLE);
+    // A copy elsewhere, for a user who may not read the build folder.
+    const QString copy = qEnvironmentVariable("TESSARINE_TEST_PROGRAM");
+    return copy.isEmpty() ? QStringLiteral(TESSARINE_EXECUTABLE) : copy;
 }
 
 QProcessEnvironment headlessEnvironment(const QString& tempFolder) {

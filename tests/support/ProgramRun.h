@@ -50,7 +50,8 @@ struct Outcome {
 // CTest's limit for one test, so that a hang fails with the program's output.
 constexpr int kRunTimeoutMs = 90000;
 
-// The built program.
+// The built program, or the copy that TESSARINE_TEST_PROGRAM names (the unprivileged pass
+// of tests/run-unprivileged.sh runs a copy that its user may read).
 QString programPath();
 
 // The test's environment without any display: no DISPLAY, no WAYLAND_DISPLAY and no

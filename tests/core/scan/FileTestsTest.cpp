@@ -258,7 +258,8 @@ TEST(FolderVisit, TheVisitedFolderIsListedInFullEveryTime) {
 // its entries can still be looked up. Root may read every folder, so only other users see it.
 TEST(FolderVisit, FolderThatCannotBeReadStillAnswersForItsEntries) {
     if (::geteuid() == 0) {
-        GTEST_SKIP() << "root may read every folder";
+        GTEST_SKIP() << "root may read every folder; run as an unprivileged user "
+                        "(tests/run-unprivileged.sh)";
     }
     FileTree tree;
     const QString file = tree.file("dir/a.pdf");

@@ -53,7 +53,7 @@ format-check: deps
 
 # The unit and widget tests once more (not the end-to-end ones), built with
 # AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
-SANITIZE_TESTS := test_core test_cli test_gui
+SANITIZE_TESTS := test_platform test_core test_cli test_gui
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DTESSARINE_SANITIZE=ON $(CMAKE_FLAGS)

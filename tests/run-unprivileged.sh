@@ -37,14 +37,14 @@ gid=$(id -g "$user")
 stage=$(mktemp -d /tmp/tessarine-unprivileged.XXXXXX)
 trap 'rm -rf "$stage"' EXIT
 chmod 755 "$stage"
-mkdir -p "$stage/bin" "$stage/home" "$stage/tmp"
+mkdir -p "$stage/bin" "$stage/home" "$stage/tmp" "$stage/runtime"
 cp "$build/tessarine-studio" "$stage/bin/"
 for entry in "${tests[@]}"; do
     cp "$build/tests/${entry%% *}" "$stage/bin/"
 done
 chmod -R a+rX "$stage/bin"
-chown "$uid:$gid" "$stage/home" "$stage/tmp"
-chmod 700 "$stage/home" "$stage/tmp"
+chown "$uid:$gid" "$stage/home" "$stage/tmp" "$stage/runtime"
+chmod 700 "$stage/home" "$stage/tmp" "$stage/runtime"
 
 cd "$stage/tmp"
 status=0
@@ -54,7 +54,8 @@ for entry in "${tests[@]}"; do
     echo "== $program ($filter) as $user"
     log="$stage/$program.log"
     as_user=(setpriv "--reuid=$uid" "--regid=$gid" --clear-groups --
-             env -i "PATH=$PATH" "HOME=$stage/home" "TMPDIR=$stage/tmp" LANG=C.UTF-8
+             env -i "PATH=$PATH" "HOME=$stage/home" "TMPDIR=$stage/tmp" \
+             "XDG_RUNTIME_DIR=$stage/runtime" LANG=C.UTF-8
              QT_QPA_PLATFORM=offscreen "TESSARINE_TEST_PROGRAM=$stage/bin/tessarine-studio")
     listed=$("${as_user[@]}" "$stage/bin/$program" "--gtest_filter=$filter" --gtest_list_tests |
              grep -c '^  ' || true)

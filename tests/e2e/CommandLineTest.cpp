@@ -60,14 +60,16 @@ QMap<QString, int> pageCounts(const QString& folder) {
 // A stand-in converter: quick sources get a small DjVu file at once; sources named
 // "slow..." note their process ids and a start mark, then wait for a minute in a helper
 // process.
-const QString kSlowOrQuick = QStringLiteral(
-                                 "case \"$(basename \"$4\")\" in\n"
-                                 "  slow*) echo $$ >> \"$HERE/pids\"\n"
-                                 "         sleep 60 & echo $! >> \"$HERE/pids\"\n"
-                                 "         touch \"$HERE/started-$(basename \"$4\")\"\n"
-                                 "         wait ;;\n"
-                                 "esac\n") +
-                             fake::kWriteDjvu;
+QString slowOrQuick() {
+    return QStringLiteral(
+               "case \"$(basename \"$4\")\" in\n"
+               "  slow*) echo $$ >> \"$HERE/pids\"\n"
+               "         sleep 60 & echo $! >> \"$HERE/pids\"\n"
+               "         touch \"$HERE/started-$(basename \"$4\")\"\n"
+               "         wait ;;\n"
+               "esac\n") +
+           fake::kWriteDjvu;
+}
 
 QList<qint64> processIds(const e2e::FakeProgramFolder& program) {
     QList<qint64> ids;
@@ -245,7 +247,7 @@ TEST(CommandLine, StopSignalEndsConvertersAndKeepsEarlierResults) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.signal);
-        const e2e::FakeProgramFolder program(kSlowOrQuick);
+        const e2e::FakeProgramFolder program(slowOrQuick());
         FileTree tree;
         QStringList sources;
         for (const QString& name : QStringList{"a.pdf", "b.pdf"} + c.slow + QStringList{"d.pdf"}) {

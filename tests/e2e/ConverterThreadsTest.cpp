@@ -33,10 +33,12 @@ QString djvuStructure(const QString& path) {
 }
 
 // A stand-in pdf2djvu that records each run's arguments in "<source name>.args".
-const QString kRecordArguments = QStringLiteral(
-                                     "last=\"\"; for a in \"$@\"; do last=\"$a\"; done\n"
-                                     "echo \"$@\" > \"$HERE/$(basename \"$last\").args\"\n") +
-                                 fake::kDropThreadOption + fake::kWriteDjvu;
+QString recordArguments() {
+    return QStringLiteral(
+               "last=\"\"; for a in \"$@\"; do last=\"$a\"; done\n"
+               "echo \"$@\" > \"$HERE/$(basename \"$last\").args\"\n") +
+           fake::kDropThreadOption + fake::kWriteDjvu;
+}
 
 QString recordedArguments(const e2e::FakeProgramFolder& program, const QString& sourceName) {
     return QString::fromUtf8(fake::readAll(program.file(sourceName + ".args"))).trimmed();
@@ -59,7 +61,7 @@ TEST(ConverterThreadsCommandLine, ThreadOptionFollowsJobsAndThreads) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options.join(' ').toStdString());
-        const e2e::FakeProgramFolder program(kRecordArguments, fake::Help::WithThreads);
+        const e2e::FakeProgramFolder program(recordArguments(), fake::Help::WithThreads);
         QTemporaryDir work;
         QStringList sources;
         for (int i = 0; i < c.files; ++i) {
@@ -82,7 +84,7 @@ TEST(ConverterThreadsCommandLine, ThreadOptionFollowsJobsAndThreads) {
 }
 
 TEST(ConverterThreadsCommandLine, ConverterWithoutTheOptionGetsNoneAndTheUserIsTold) {
-    const e2e::FakeProgramFolder program(kRecordArguments, fake::Help::WithoutThreads);
+    const e2e::FakeProgramFolder program(recordArguments(), fake::Help::WithoutThreads);
     QTemporaryDir work;
     const QString source = work.filePath("a.pdf");
     fake::writeFile(source, fake::minimalPdf());

@@ -35,15 +35,17 @@ using e2e::Outcome;
 // A stand-in pdf2djvu: each start appends its source to "started" and writes a small
 // complete DjVu file. While a file "hold-<name>" lies beside the script, the source of
 // that name instead creates "holding-<name>" and waits in a helper for a minute.
-const QString kHoldOrConvert = QStringLiteral(
-                                   "name=\"$(basename \"$4\")\"\n"
-                                   "echo \"$4\" >> \"$HERE/started\"\n"
-                                   "if [ -e \"$HERE/hold-$name\" ]; then\n"
-                                   "  sleep 60 &\n"
-                                   "  touch \"$HERE/holding-$name\"\n"
-                                   "  wait\n"
-                                   "fi\n") +
-                               fake::kWriteDjvu;
+QString holdOrConvert() {
+    return QStringLiteral(
+               "name=\"$(basename \"$4\")\"\n"
+               "echo \"$4\" >> \"$HERE/started\"\n"
+               "if [ -e \"$HERE/hold-$name\" ]; then\n"
+               "  sleep 60 &\n"
+               "  touch \"$HERE/holding-$name\"\n"
+               "  wait\n"
+               "fi\n") +
+           fake::kWriteDjvu;
+}
 
 // Every line of a report as a JSON object; a line that is not one fails the test.
 QList<QJsonObject> reportLines(const QString& path) {
@@ -97,7 +99,7 @@ TEST(ShardedBatch, FourShardsThroughGnuParallelConvertEveryFileOnce) {
     if (parallel.isEmpty()) {
         GTEST_SKIP() << "GNU parallel is not installed";
     }
-    const e2e::FakeProgramFolder converter(kHoldOrConvert);
+    const e2e::FakeProgramFolder converter(holdOrConvert());
     FileTree tree;
     // 48 sources whose names repeat from folder to folder, so that most results are
     // numbered ("doc0 (2).djvu" ... "doc0 (12).djvu") and the parts must agree on them.
@@ -207,7 +209,7 @@ TEST(ShardedBatch, FourShardsThroughGnuParallelConvertEveryFileOnce) {
 }
 
 TEST(ShardedBatch, AStoppedRunStartedAgainWithSkipExistingConvertsOnlyTheRest) {
-    const e2e::FakeProgramFolder converter(kHoldOrConvert);
+    const e2e::FakeProgramFolder converter(holdOrConvert());
     FileTree tree;
     const QDateTime written = QDateTime::currentDateTime().addSecs(-3600);
     QStringList sources;

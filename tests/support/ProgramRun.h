@@ -33,7 +33,9 @@
 //
 // The script's body sees "-o", the output, "--" and the source ("$2" the output, "$4" the
 // source; see fake::writeConverter) and "$HERE", the folder it lies in, where it may leave
-// notes that the test reads with file(), lines() or waitForFile().
+// notes that the test reads with file(), lines() or waitForFile(). Put a body made of the
+// fake:: script lines together in a function, not in a constant at namespace scope: those
+// lines are constants of another file, and may not be made yet when such a constant is.
 namespace e2e {
 
 // How a run ended. A run that had to be ended for taking too long has timedOut set, and

@@ -5,9 +5,15 @@
 #include "core/convert/FileConversion.h"
 #include "core/paths/OutputClaims.h"
 
-#include <QFileInfo>
+namespace {
 
-BatchPlan planBatch(const QList<BatchFile>& files, const Shard& shard, bool skipUpToDate) {
+// Numbered names a file may pass over because other sources' results hold them.
+constexpr int kMaxNamesPassed = 1000;
+
+}  // namespace
+
+BatchPlan planBatch(const QList<BatchFile>& files, const Shard& shard, bool skipUpToDate,
+                    const QStringList& converterOptions) {
     BatchPlan plan;
     plan.batchSize = static_cast<int>(files.size());
     OutputClaims claims;
@@ -16,25 +22,38 @@ BatchPlan planBatch(const QList<BatchFile>& files, const Shard& shard, bool skip
         claims.reserve(file.source);
     }
     for (const BatchFile& file : files) {
-        const QString output = FileConversion::claimOutput(file.source, file.outputPath, claims);
+        QString output = FileConversion::claimOutput(file.source, file.outputPath, claims);
+        ResultCheck check;
+        if (skipUpToDate) {
+            check = checkUpToDate(file, output, converterOptions);
+            for (int passed = 0;
+                 check.state == ExistingResult::OtherSource && passed < kMaxNamesPassed; ++passed) {
+                output = claims.claim(file.outputPath);
+                check = checkUpToDate(file, output, converterOptions);
+            }
+        }
         if (!shard.takes(file.relativePath)) {
             continue;
         }
-        const BatchRunner::Item item{file.source, output};
-        if (skipUpToDate && hasUpToDateResult(file.source, output)) {
+        BatchRunner::Item item{file.source, output};
+        item.identity = identityOfSource(file.source, file.relativePath, converterOptions);
+        if (check.state == ExistingResult::UpToDate) {
             plan.upToDate.append(item);
         } else {
+            item.note = check.reason;
             plan.toConvert.append(item);
         }
     }
     return plan;
 }
 
-bool hasUpToDateResult(const QString& source, const QString& output) {
-    const QFileInfo sourceInfo(source);
-    const QFileInfo outputInfo(output);
-    if (!sourceInfo.exists() || !outputInfo.isFile()) {
-        return false;
+ResultCheck checkUpToDate(const BatchFile& file, const QString& output,
+                          const QStringList& converterOptions) {
+    ResultCheck check = checkExistingResult(
+        output, identityOfSource(file.source, file.relativePath, converterOptions));
+    if (check.state == ExistingResult::UpToDate && !isCompleteDjvuFile(output)) {
+        check = {ExistingResult::Changed,
+                 QStringLiteral("converted again: the earlier result is damaged")};
     }
-    return outputInfo.lastModified() > sourceInfo.lastModified() && isCompleteDjvuFile(output);
+    return check;
 }

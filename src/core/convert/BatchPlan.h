@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/convert/BatchRunner.h"
+#include "core/convert/ResultIdentity.h"
 #include "core/convert/Shard.h"
 
 #include <QList>
@@ -25,12 +26,22 @@ struct BatchPlan {
 // Claims every file's output in list order over the whole batch, whichever shard runs, so
 // that all shards give the same names: two shards never both write "a.djvu" for different
 // sources, and no result takes the name of a source of the batch. Then keeps the files of `shard`,
-// and with `skipUpToDate` sets aside each one whose claimed output is already a complete DjVu file
-// newer than its source.
+// and with `skipUpToDate` sets aside each one whose claimed output is proven to be its result
+// (see hasUpToDateResult).
+//
+// With `skipUpToDate`, an existing output whose record names another source belongs to that
+// source's result (its source may have been deleted or moved): the file then takes the next
+// numbered name, and that one is judged in turn, so that a result is never replaced by
+// another document's. Every file of the batch is judged so, whichever shard runs, so that
+// the names stay the same in every shard.
 //
 // A BatchRunner given toConvert claims those outputs again in a set of its own; they all
 // differ from each other, so each one claims itself and the names stay as planned.
-BatchPlan planBatch(const QList<BatchFile>& files, const Shard& shard, bool skipUpToDate);
+BatchPlan planBatch(const QList<BatchFile>& files, const Shard& shard, bool skipUpToDate,
+                    const QStringList& converterOptions = {});
 
-// True when `output` is a complete DjVu file modified after `source`.
-bool hasUpToDateResult(const QString& source, const QString& output);
+// Whether `output` may be left as the result of `file`: a sound DjVu document whose record
+// proves it was made from this source as it is now, with these converter options (see
+// ResultIdentity.h). Otherwise the reason why the file is converted again.
+ResultCheck checkUpToDate(const BatchFile& file, const QString& output,
+                          const QStringList& converterOptions = {});

@@ -123,6 +123,9 @@ BatchRunner::Launch BatchRunner::launch(int index) {
     auto file = std::make_unique<FileConversion>(items_[index].source, items_[index].outputPath,
                                                  converter_, claims_);
     file->useClaimedOutput(outputs_[index], existed_[index]);
+    if (items_[index].identity) {
+        file->recordIdentity(*items_[index].identity);
+    }
     // Unfinished: the running files, this one and those still waiting.
     file->setThreads(threadPlan_.threadsFor(jobs_, total() - ended_));
     // A start that failed for lack of resources waits for a running converter to end; with

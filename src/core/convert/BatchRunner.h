@@ -3,6 +3,7 @@
 
 #include "core/convert/ConverterThreads.h"
 #include "core/convert/FileConversion.h"
+#include "core/convert/ResultIdentity.h"
 #include "core/convert/RunReport.h"
 #include "core/paths/OutputClaims.h"
 
@@ -41,6 +42,9 @@ public:
     struct Item {
         QString source;
         QString outputPath;  // the output wanted; a later file with the same one gets "(2)"
+        // What the result is made from, recorded with it; none in the window's runs.
+        std::optional<SourceIdentity> identity;
+        QString note;  // why an existing result is converted again, for the report
     };
 
     // converter: the program to run, empty when none was found (every file then fails).

@@ -118,6 +118,9 @@ bool FileConversion::prepare() {
     if (!checkSource()) {
         return false;
     }
+    if (identity_) {
+        identity_ = identityOfSource(source_, identity_->relativePath, identity_->converterOptions);
+    }
     if (converter_.isEmpty()) {
         fail(FailureKind::ConverterMissing, QStringLiteral("converter not found"));
         return false;
@@ -138,6 +141,9 @@ bool FileConversion::createTemporaryOutput() {
     const QString folder = QFileInfo(output_).absolutePath();
     removeStaleScratchFiles(folder);
     QString error;
+    // The record goes onto the unfinished file, so that it arrives with the result; where
+    // the file system keeps no attributes, it follows as a record file once moved.
+    const bool stamped = identity_ && stampUnfinishedResult(temp_, *identity_);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const QString path = QDir::toNativeSeparators(QDir(folder).filePath(scratchFileName()));
         QFile file(path);
@@ -204,6 +210,9 @@ void FileConversion::saveResult() {
         fail(FailureKind::CannotReplace, writeProtectedReason());
         return;
     }
+    // The record goes onto the unfinished file, so that it arrives with the result; where
+    // the file system keeps no attributes, it follows as a record file once moved.
+    const bool stamped = identity_ && stampUnfinishedResult(temp_, *identity_);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         // An output that was there when the name was claimed is replaced; one that has
         // appeared since belongs to someone else (another program writing into the same
@@ -212,6 +221,9 @@ void FileConversion::saveResult() {
         switch (moveFile(temp_, output_, existedAtClaim_, &reason)) {
             case MoveOutcome::Moved:
                 temp_.clear();
+                if (identity_ && !stamped) {
+                    recordMovedResult(output_, *identity_);
+                }
                 result_ = ConversionResult{true, FailureKind::None, QString(), output_};
                 return;
             case MoveOutcome::NameTaken:

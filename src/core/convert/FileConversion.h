@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/convert/ResultIdentity.h"
 #include "core/paths/OutputClaims.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class ConverterProcess;
 
@@ -88,6 +91,11 @@ public:
     // The command line as shown to the user, with the real output path.
     QString commandLineText() const;
 
+    // Records with the result what it is made from (see ResultIdentity.h): the source's path
+    // below its scanned folder and the converter options; its size and modification time are
+    // read when prepare() runs, before the converter reads the source. Call before prepare().
+    void recordIdentity(const SourceIdentity& identity) { identity_ = identity; }
+
     // The converter was stopped because it ran longer than the limit; finish() then tells so.
     void setTimeLimitReached(int seconds) { timeLimit_ = seconds; }
 
@@ -121,6 +129,7 @@ private:
     bool lackedResources_ = false;
     int timeLimit_ = 0;
     QString temp_;
+    std::optional<SourceIdentity> identity_;
     int threads_ = 0;
     ConversionResult result_;
 };

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -109,40 +110,63 @@ TEST(BatchPlan, TheRunnerWritesThePlannedNamesOfAShard) {
     EXPECT_EQ(QDir(tree.path("out")).entryList(QDir::Files).size(), plan.toConvert.size());
 }
 
-TEST(BatchPlan, OnlyACompleteNewerResultIsUpToDate) {
+// Results made by a run, then judged by the next: a result counts as up to date only when
+// its record proves it was made from this very source, as it is now, with these options.
+TEST(BatchPlan, AResultIsUpToDateOnlyWhenProvenToBeThisSourcesResult) {
     FileTree tree;
-    const QDateTime sourceTime = QDateTime::currentDateTime().addSecs(-3600);
-    struct Case {
-        const char* name;
-        QByteArray output;     // empty: no output file
-        int outputAgeSeconds;  // relative to the source; positive is newer
-        bool upToDate;
+    QTemporaryDir bin;
+    const QString converter =
+        fake::writeConverter(bin.path(), QStringLiteral("conv"), fake::kWriteDjvu);
+    const QString a = tree.file(QStringLiteral("in/a/x.pdf"), "%PDF a");
+    const QString b = tree.file(QStringLiteral("in/b/x.pdf"), "%PDF bb");
+    tree.folder(QStringLiteral("out"));
+    const QString first = tree.path(QStringLiteral("out/x.djvu"));
+    const QString second = tree.path(QStringLiteral("out/x (2).djvu"));
+    QList<BatchFile> files{{a, QStringLiteral("a/x.pdf"), first},
+                           {b, QStringLiteral("b/x.pdf"), first}};
+    const auto convert = [&](const QList<BatchRunner::Item>& items) {
+        BatchRunner runner(converter, 1);
+        QSignalSpy finished(&runner, &BatchRunner::finished);
+        runner.start(items);
+        ASSERT_TRUE(finished.wait(30000));
+        ASSERT_EQ(runner.convertedCount(), items.size());
     };
-    const QList<Case> cases = {
-        {"newer complete", fake::kDjvuBytes, 60, true},
-        {"no output", QByteArray(), 0, false},
-        {"older complete", fake::kDjvuBytes, -60, false},
-        {"same time", fake::kDjvuBytes, 0, false},
-        {"newer but cut short", fake::kDjvuBytes.left(12), 60, false},
-        {"newer but not DjVu", "earlier notes", 60, false},
-    };
-    QList<BatchFile> files;
-    for (const Case& c : cases) {
-        const QString name = QString::fromLatin1(c.name);
-        const QString source = tree.file(QStringLiteral("in/") + name + ".pdf", "%PDF");
-        setModified(source, sourceTime);
-        const QString output = tree.path(QStringLiteral("out/") + name + ".djvu");
-        if (!c.output.isEmpty()) {
-            tree.file(QStringLiteral("out/") + name + ".djvu", c.output);
-            setModified(output, sourceTime.addSecs(c.outputAgeSeconds));
+    const auto outputs = [](const QList<BatchRunner::Item>& items) {
+        QStringList list;
+        for (const BatchRunner::Item& item : items) {
+            list << QFileInfo(item.outputPath).fileName();
         }
-        EXPECT_EQ(hasUpToDateResult(source, output), c.upToDate) << c.name;
-        files.append({source, name + ".pdf", output});
-    }
+        return list;
+    };
 
-    const BatchPlan resumed = planBatch(files, Shard{}, true);
-    ASSERT_EQ(resumed.upToDate.size(), 1);
-    EXPECT_TRUE(resumed.upToDate[0].source.endsWith("newer complete.pdf"));
-    EXPECT_EQ(resumed.toConvert.size(), cases.size() - 1);
-    EXPECT_EQ(planBatch(files, Shard{}, false).toConvert.size(), cases.size());
+    // Results of an earlier version carry no record: whatever their date, both are made again.
+    tree.file(QStringLiteral("out/x.djvu"), fake::kDjvuBytes);
+    setModified(first, QDateTime::currentDateTime().addDays(1));
+    BatchPlan plan = planBatch(files, Shard{}, true);
+    ASSERT_EQ(plan.toConvert.size(), 2);
+    EXPECT_TRUE(plan.toConvert[0].note.contains(QStringLiteral("nothing proves")));
+    convert(plan.toConvert);
+    plan = planBatch(files, Shard{}, true);
+    EXPECT_EQ(outputs(plan.upToDate), (QStringList{"x.djvu", "x (2).djvu"}));
+
+    // a/x.pdf is gone: b/x.pdf now plans "x.djvu", which holds a's result; it finds its own
+    // under the next name, and a's result stays.
+    tree.remove(QStringLiteral("in/a/x.pdf"));
+    files.removeFirst();
+    plan = planBatch(files, Shard{}, true);
+    EXPECT_EQ(outputs(plan.upToDate), QStringList{"x (2).djvu"});
+    EXPECT_TRUE(plan.toConvert.isEmpty());
+
+    // A source put back with an older date (cp -p) is made again, whatever the result's date;
+    // so is one converted with other options; a damaged result too.
+    setModified(b, QDateTime::currentDateTime().addYears(-2));
+    plan = planBatch(files, Shard{}, true);
+    ASSERT_EQ(outputs(plan.toConvert), QStringList{"x (2).djvu"});
+    EXPECT_TRUE(plan.toConvert[0].note.contains(QStringLiteral("source has changed")));
+    convert(plan.toConvert);
+    EXPECT_EQ(planBatch(files, Shard{}, true).upToDate.size(), 1);
+    plan = planBatch(files, Shard{}, true, {QStringLiteral("--lossy")});
+    ASSERT_EQ(plan.toConvert.size(), 1);
+    EXPECT_TRUE(plan.toConvert[0].note.contains(QStringLiteral("other converter options")));
+    EXPECT_EQ(planBatch(files, Shard{}, false).toConvert.size(), 1);
 }

@@ -78,9 +78,14 @@ QString openReport(ResultLog& log, const QString& reportFile, const QList<BatchF
     return problem;
 }
 
-// A report that lost lines makes a run that converted everything end as one that did not.
+// The end of the run for its report: how many lines it lost, if any; a report that lost
+// lines makes a run that converted everything end as one that did not.
 int statusWithReport(int status, const ResultLog& log) {
-    return status == ExitStatus::Converted && log.lostLines() > 0 ? ExitStatus::SomeFailed : status;
+    if (log.lostLines() == 0) {
+        return status;
+    }
+    printLine(log.lossSummary());
+    return status == ExitStatus::Converted ? ExitStatus::SomeFailed : status;
 }
 
 // A folder as the scan takes it: without trailing separators, except for a root.
@@ -183,7 +188,7 @@ int runConversion(const ConvertRequest& request) {
     }
     if (files.isEmpty()) {
         say(QStringLiteral("No files to convert: no folder held a file ending in .") +
-            request.extension + QLatin1Char('.'));
+            withoutControls(request.extension) + QLatin1Char('.'));
         return ExitStatus::Usage;
     }
     const int shardSize = static_cast<int>(plan.toConvert.size() + plan.upToDate.size());
@@ -230,8 +235,5 @@ int runConversion(const ConvertRequest& request) {
     ConverterProcess::stopAll();  // nothing should be left running; this makes sure
     progress.clearLine();
     writeToStream(stderr, progress.summary().toLocal8Bit());
-    if (log.lostLines() > 0) {
-        printLine(log.lossSummary());
-    }
     return statusWithReport(exitStatus(runner, StopSignals::received(), !leftOut.isEmpty()), log);
 }

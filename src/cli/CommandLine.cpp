@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/CommandLine.h"
 
+#include "cli/ConsoleMessages.h"
 #include "cli/ConsoleRun.h"
 #include "core/AppInfo.h"
 #include "core/ProgramFolder.h"
@@ -8,7 +9,6 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QThread>
 
 #include <cstdio>
@@ -53,8 +53,10 @@ const char kDescription[] =
     "\n"
     "The report (--report) has one JSON object per line for each file as it ends, with\n"
     "the members source, output, status (converted, skipped or failed), reason (empty\n"
-    "when converted), seconds and output_bytes (0 when failed). An existing report is\n"
-    "appended to.\n"
+    "when converted), seconds and output_bytes (0 when failed), and one with the status\n"
+    "\"left out\" for each entry the scan left out. An existing report is appended to. It\n"
+    "must be a regular file, and neither a source, an output, nor a name in the output\n"
+    "folder that a result may take.\n"
     "\n"
     "Folders and files that a scan has to leave out (a folder that cannot be read, a name\n"
     "that is not valid UTF-8, a path too long for the system, an entry that is not a\n"
@@ -116,6 +118,42 @@ void addOptions(QCommandLineParser& parser) {
                                  QStringLiteral("PATH..."));
 }
 
+// The first argument before "--" that looks like an option but is none of ours, such as a
+// file name "-x.pdf" (which the parser would take for the short options x, ., p, d and f);
+// empty when there is none. A value given to one of our options is no such argument.
+QString unknownOptionArgument(const QStringList& arguments) {
+    static const QStringList takeValues = {kOutputDir, kExtension, kJobs,    kThreads,
+                                           kShard,     kReport,    kTimeout, kProgramFolder};
+    static const QStringList flags = {kConvert,
+                                      kBesideSource,
+                                      kSkipExisting,
+                                      kQuitAfterShow,
+                                      QStringLiteral("help"),
+                                      QStringLiteral("help-all"),
+                                      QStringLiteral("version")};
+    static const QStringList shortOptions = {QStringLiteral("-h"), QStringLiteral("-?"),
+                                             QStringLiteral("-v")};
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QStringLiteral("--")) {
+            break;
+        }
+        if (!argument.startsWith(u'-') || argument == QStringLiteral("-") ||
+            shortOptions.contains(argument)) {
+            continue;
+        }
+        const QString name = argument.startsWith(QStringLiteral("--"))
+                                 ? argument.mid(2).section(u'=', 0, 0)
+                                 : QString();
+        if (takeValues.contains(name)) {
+            i += argument.contains(u'=') ? 0 : 1;
+        } else if (!flags.contains(name)) {
+            return argument;
+        }
+    }
+    return QString();
+}
+
 ParsedCommandLine failure(const QString& error) {
     ParsedCommandLine parsed;
     parsed.action = ParsedCommandLine::Action::Error;
@@ -156,7 +194,13 @@ WindowCommandLine parseWindowCommandLine(const QStringList& arguments) {
     addOptions(parser);
     WindowCommandLine result;
     if (!parser.parse(arguments)) {
-        result.error = parser.errorText();
+        const QString unknown = unknownOptionArgument(arguments);
+        result.error = unknown.isEmpty()
+                           ? parser.errorText()
+                           : QStringLiteral(
+                                 "Unknown option %1; to open a file whose name starts with "
+                                 "'-', write ./%1 or put -- before it")
+                                 .arg(unknown);
         return result;
     }
     // Every option but --quit-after-show belongs to the conversion without the window.
@@ -172,11 +216,7 @@ WindowCommandLine parseWindowCommandLine(const QStringList& arguments) {
 }
 
 int usageError(const QString& error) {
-    const QByteArray program =
-        QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLocal8Bit();
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program.constData(),
-                 error.toLocal8Bit().constData(), program.constData());
-    return ExitStatus::Usage;
+    return printUsageError(error);
 }
 
 ParsedCommandLine parseCommandLine(const QStringList& arguments, int defaultJobs,

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/ConsoleProgress.h"
 
+#include "cli/TerminalText.h"
 #include "core/convert/BatchRunner.h"
+#include "platform/AppendFile.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -22,7 +24,12 @@ constexpr int kListedNotStarted = 10;
 
 QString fileName(const QString& path) {
     const QString name = QFileInfo(path).fileName();
-    return name.isEmpty() ? path : name;
+    return shownName(name.isEmpty() ? path : name);
+}
+
+// "name: reason" for a file that was not converted.
+QString failureText(const QString& source, const QString& reason) {
+    return shownName(source) + QStringLiteral(": ") + withoutControls(reason);
 }
 
 QString filesText(int count) {
@@ -84,8 +91,7 @@ ConsoleProgress::ConsoleProgress(const BatchRunner& runner, std::FILE* out, bool
 }
 
 void ConsoleProgress::write(const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), out_);
-    std::fflush(out_);
+    writeToStream(out_, text.toLocal8Bit());
 }
 
 int ConsoleProgress::terminalWidth() const {
@@ -131,14 +137,14 @@ void ConsoleProgress::onFileEnded(int index) {
     if (!terminal_) {
         write(counter +
               (result.converted
-                   ? source + QStringLiteral(" -> ") + result.outputPath
-                   : QStringLiteral("FAILED ") + source + QStringLiteral(": ") + result.reason) +
+                   ? shownName(source) + QStringLiteral(" -> ") + shownName(result.outputPath)
+                   : QStringLiteral("FAILED ") + failureText(source, result.reason)) +
               u'\n');
         return;
     }
     if (!result.converted) {
         clearLine();
-        write(QStringLiteral("FAILED ") + source + QStringLiteral(": ") + result.reason + u'\n');
+        write(QStringLiteral("FAILED ") + failureText(source, result.reason) + u'\n');
     }
     if (index == current_) {
         current_ = -1;  // name the next file that starts, or none
@@ -155,10 +161,9 @@ QString ConsoleProgress::summary() const {
     for (int i = 0; i < total; ++i) {
         const auto& result = runner_.result(i);
         if (!result) {
-            notStarted << runner_.item(i).source;
+            notStarted << shownName(runner_.item(i).source);
         } else if (!result->converted) {
-            failed << QStringLiteral("  ") + runner_.item(i).source + QStringLiteral(": ") +
-                          result->reason;
+            failed << QStringLiteral("  ") + failureText(runner_.item(i).source, result->reason);
             stoppedFiles += result->failure == FailureKind::Stopped ? 1 : 0;
         }
     }

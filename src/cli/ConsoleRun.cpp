@@ -2,9 +2,13 @@
 #include "cli/ConsoleRun.h"
 
 #include "cli/CommandLine.h"
+#include "cli/ConsoleMessages.h"
 #include "cli/ConsoleProgress.h"
 #include "cli/ConsoleReporter.h"
+#include "cli/LeftOutEntries.h"
+#include "cli/ReportPathCheck.h"
 #include "cli/ResultLog.h"
+#include "cli/TerminalText.h"
 #include "core/convert/BatchRunner.h"
 #include "core/convert/ConverterLocator.h"
 #include "core/convert/ConverterProcess.h"
@@ -30,8 +34,58 @@
 namespace {
 
 void say(const QString& text) {
-    std::fputs((text + u'\n').toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
+    printMessage(text);
+}
+
+// Why the folder given with --output-dir cannot take the results; empty when it can.
+QString outputFolderProblem(const QString& folder) {
+    const QFileInfo info(folder);
+    if (!info.exists()) {
+        return QStringLiteral("The output folder %1 does not exist.").arg(shownName(folder));
+    }
+    if (!info.isDir()) {
+        return QStringLiteral("The output folder %1 is not a folder.").arg(shownName(folder));
+    }
+    return QString();
+}
+
+// The report of the run, opened where the check allows it, with a line for each entry the
+// scan left out. Empty when it is open (or none was asked for); otherwise why not.
+QString openReport(ResultLog& log, const QString& reportFile, const QList<BatchFile>& files,
+                   const BatchPlan& plan, const LeftOutEntries& leftOut) {
+    if (reportFile.isEmpty()) {
+        return QString();
+    }
+    QStringList sources;
+    QStringList wanted;
+    for (const BatchFile& file : files) {
+        sources << file.source;
+        wanted << file.outputPath;
+    }
+    QStringList planned;
+    for (const auto* items : {&plan.toConvert, &plan.upToDate}) {
+        for (const BatchRunner::Item& item : *items) {
+            planned << item.outputPath;
+        }
+    }
+    const QString problem =
+        openCheckedReport(log, reportFile, ReportPathCheck(sources, wanted, planned));
+    if (problem.isEmpty()) {
+        for (const ResultRecord& record : leftOut.records()) {
+            log.write(record);
+        }
+    }
+    return problem;
+}
+
+// The end of the run for its report: how many lines it lost, if any; a report that lost
+// lines makes a run that converted everything end as one that did not.
+int statusWithReport(int status, const ResultLog& log) {
+    if (log.lostLines() == 0) {
+        return status;
+    }
+    printLine(log.lossSummary());
+    return status == ExitStatus::Converted ? ExitStatus::SomeFailed : status;
 }
 
 // A folder as the scan takes it: without trailing separators, except for a root.
@@ -61,16 +115,14 @@ int exitStatus(const BatchRunner& runner, int stopSignal, bool skippedAny) {
 }  // namespace
 
 QList<BatchFile> collectSources(const QStringList& paths, const QString& extension,
-                                ConsoleReporter& reporter, QStringList* leftOut) {
+                                ConsoleReporter& reporter, LeftOutEntries* leftOut) {
     QList<BatchFile> sources;
     FileSystem& fs = FileSystem::native();
     QStringList found;
     ScanContext context{fs, reporter, [&found](const QString& row) { found << row; }, {}};
-    context.skipped = [leftOut](const QString& message) {
-        say(message);
-        if (leftOut) {
-            *leftOut << message;
-        }
+    LeftOutEntries ownLeftOut;
+    context.skipped = [leftOut = leftOut ? leftOut : &ownLeftOut](const SkippedEntry& entry) {
+        leftOut->add(entry);
     };
     const QString pattern = QStringLiteral("*.") + extension;
     for (const QString& path : paths) {
@@ -100,45 +152,45 @@ int runConversion(const ConvertRequest& request) {
     StopSignals stopSignals;  // from here on Ctrl-C is noted, also during the scan
     ConsoleReporter reporter(stderr);
 
-    if (!request.besideSource && !folderExists(request.outputFolder)) {
-        say(QStringLiteral("The output folder does not exist: ") + request.outputFolder);
-        return ExitStatus::Usage;
+    if (!request.besideSource) {
+        const QString problem = outputFolderProblem(request.outputFolder);
+        if (!problem.isEmpty()) {
+            return printUsageError(problem);
+        }
     }
     const QString converter = findConverter(request.programFolder);
     if (converter.isEmpty()) {
-        say(converterNotFoundText(request.programFolder));
+        say(withoutControls(converterNotFoundText(request.programFolder)));
         return ExitStatus::Usage;
     }
-    ResultLog log;
-    if (!request.reportFile.isEmpty() && !log.open(request.reportFile)) {
-        say(QStringLiteral("Cannot write the report %1: %2")
-                .arg(request.reportFile, log.errorString()));
-        return ExitStatus::Usage;
-    }
-    QStringList leftOut;
+    LeftOutEntries leftOut;
     QList<BatchFile> files = collectSources(request.paths, request.extension, reporter, &leftOut);
     if (const int signal = StopSignals::received()) {
         say(QStringLiteral("Stopped before any file was converted."));
         return ExitStatus::Interrupted + signal;
-    }
-    if (files.isEmpty() && !leftOut.isEmpty()) {
-        say(QStringLiteral("No files to convert: %1 left out, as named above.")
-                .arg(leftOut.size() == 1 ? QStringLiteral("1 was")
-                                         : QStringLiteral("%1 were").arg(leftOut.size())));
-        return ExitStatus::SomeFailed;
-    }
-    if (files.isEmpty()) {
-        say(QStringLiteral("No files to convert: no folder held a file ending in .") +
-            request.extension + QLatin1Char('.'));
-        return ExitStatus::Usage;
     }
     for (BatchFile& file : files) {
         file.outputPath = request.besideSource
                               ? outputPathBesideSource(file.source)
                               : outputPathInFolder(request.outputFolder, file.source);
     }
-
     const BatchPlan plan = planBatch(files, request.shard, request.skipExisting);
+    ResultLog log;
+    const QString reportProblem = openReport(log, request.reportFile, files, plan, leftOut);
+    if (!reportProblem.isEmpty()) {
+        return printUsageError(reportProblem);
+    }
+    if (files.isEmpty() && !leftOut.isEmpty()) {
+        say(QStringLiteral("No files to convert: %1 left out, as named above.")
+                .arg(leftOut.size() == 1 ? QStringLiteral("1 was")
+                                         : QStringLiteral("%1 were").arg(leftOut.size())));
+        return statusWithReport(ExitStatus::SomeFailed, log);
+    }
+    if (files.isEmpty()) {
+        say(QStringLiteral("No files to convert: no folder held a file ending in .") +
+            withoutControls(request.extension) + QLatin1Char('.'));
+        return ExitStatus::Usage;
+    }
     const int shardSize = static_cast<int>(plan.toConvert.size() + plan.upToDate.size());
     if (!request.shard.isWhole()) {
         say(QStringLiteral("Shard %1: %2 of %3 files.")
@@ -165,7 +217,7 @@ int runConversion(const ConvertRequest& request) {
     runner.setTimeLimit(request.timeoutSeconds);
     ConsoleProgress progress(runner, stderr, errorOutputIsTerminal());
     progress.setSkippedCount(static_cast<int>(plan.upToDate.size()));
-    progress.setLeftOut(leftOut);
+    progress.setLeftOut(leftOut.messages());
     log.follow(runner);
     QObject::connect(&stopSignals, &StopSignals::stopRequested, &runner, [&] {
         if (runner.wasStopped()) {
@@ -182,6 +234,6 @@ int runConversion(const ConvertRequest& request) {
 
     ConverterProcess::stopAll();  // nothing should be left running; this makes sure
     progress.clearLine();
-    std::fputs(progress.summary().toLocal8Bit().constData(), stderr);
-    return exitStatus(runner, StopSignals::received(), !leftOut.isEmpty());
+    writeToStream(stderr, progress.summary().toLocal8Bit());
+    return statusWithReport(exitStatus(runner, StopSignals::received(), !leftOut.isEmpty()), log);
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class ConsoleReporter;
+class LeftOutEntries;
 struct ConvertRequest;
 
 // The source files that command-line paths stand for, path by path: a file as it is named
@@ -19,7 +20,7 @@ struct ConvertRequest;
 // printed on the error output as it is met ("cannot read folder /a/b: Permission denied")
 // and added to `leftOut`.
 QList<BatchFile> collectSources(const QStringList& paths, const QString& extension,
-                                ConsoleReporter& reporter, QStringList* leftOut = nullptr);
+                                ConsoleReporter& reporter, LeftOutEntries* leftOut = nullptr);
 
 // Converts what the request names (its shard, less the files whose results are up to date
 // with --skip-existing), showing progress and a summary on the error output, writing the

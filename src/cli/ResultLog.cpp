@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/ResultLog.h"
 
+#include "cli/ConsoleMessages.h"
+#include "cli/TerminalText.h"
 #include "core/convert/BatchRunner.h"
+#include "platform/AppendFile.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -9,6 +12,10 @@
 
 #include <cmath>
 #include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -18,6 +25,8 @@ QString statusText(ResultRecord::Status status) {
             return QStringLiteral("converted");
         case ResultRecord::Status::Skipped:
             return QStringLiteral("skipped");
+        case ResultRecord::Status::LeftOut:
+            return QStringLiteral("left out");
         case ResultRecord::Status::Failed:
             break;
     }
@@ -25,6 +34,10 @@ QString statusText(ResultRecord::Status status) {
 }
 
 }  // namespace
+
+QString ResultLog::shownReportName() const {
+    return name_ == QStringLiteral("-") ? QStringLiteral("(standard output)") : shownName(name_);
+}
 
 QByteArray resultLine(const ResultRecord& record) {
     const QJsonObject object{
@@ -38,29 +51,55 @@ QByteArray resultLine(const ResultRecord& record) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 
+ResultLog::~ResultLog() {
+    close();
+}
+
+void ResultLog::close() {
+    if (!standardOutput_) {
+        closeFile(fd_);
+    }
+    fd_ = -1;
+    standardOutput_ = false;
+}
+
 bool ResultLog::open(const QString& fileName) {
     name_ = fileName;
     if (fileName == QStringLiteral("-")) {
-        return file_.open(stdout, QIODevice::WriteOnly | QIODevice::Append);
+        std::fflush(stdout);
+        fd_ = ::fileno(stdout);
+        standardOutput_ = fd_ >= 0;
+        return standardOutput_;
     }
-    file_.setFileName(fileName);
-    return file_.open(QIODevice::WriteOnly | QIODevice::Append);
+    fd_ = openRegularFileForAppending(fileName, &error_);
+    return fd_ >= 0;
 }
 
 void ResultLog::write(const ResultRecord& record) {
-    if (!file_.isOpen()) {
+    if (fd_ < 0) {
         return;
     }
-    const QByteArray line = resultLine(record);
-    if (file_.write(line) == line.size() && file_.flush()) {
+    QString error;
+    if (writeAll(fd_, resultLine(record), &error)) {
+        ++written_;
         return;
     }
-    if (!writeFailed_) {
-        writeFailed_ = true;
-        std::fprintf(stderr, "Cannot write the report %s: %s\n", qPrintable(name_),
-                     qPrintable(file_.errorString()));
-        std::fflush(stderr);
+    if (lost_++ == 0) {
+        error_ = error;
+        printMessage(QStringLiteral("Cannot write the report %1: %2")
+                         .arg(shownReportName(), withoutControls(error)));
     }
+}
+
+QString ResultLog::lossSummary() const {
+    if (lost_ == 0) {
+        return QString();
+    }
+    return QStringLiteral("The report %1 lost %2 of %3 lines: %4.")
+        .arg(shownReportName())
+        .arg(lost_)
+        .arg(lost_ + written_)
+        .arg(withoutControls(error_));
 }
 
 void ResultLog::follow(const BatchRunner& runner) {

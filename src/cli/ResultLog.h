@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -11,7 +10,8 @@ class BatchRunner;
 
 // One ended file as the report of --report records it.
 struct ResultRecord {
-    enum class Status { Converted, Skipped, Failed };
+    // LeftOut: an entry that the scan had to leave out (a FIFO, a name that is not UTF-8).
+    enum class Status { Converted, Skipped, Failed, LeftOut };
 
     QString source;
     QString output;
@@ -28,26 +28,53 @@ QByteArray resultLine(const ResultRecord& record);
 // The report of a command-line run: one JSON line per file as it ends, each appended and
 // flushed at once, so that a run killed at any moment leaves whole lines behind. Several
 // runs may append to the same file; each line goes out in a single write.
+//
+// The report path is named by the user and may name anything: only a regular file (new or
+// existing) or "-" is taken; a FIFO (with or without a reader), a device (/dev/full), a
+// socket or a folder is refused at once, without waiting (see openRegularFileForAppending).
+// Which regular files may not be the report (a source or an output of the run) is decided
+// before by checkReportPath (ReportPathCheck.h), which also compares what was opened. A
+// line that cannot be written is counted; the run goes on and its end tells how many.
 class ResultLog : public QObject {
     Q_OBJECT
 public:
     explicit ResultLog(QObject* parent = nullptr) : QObject(parent) {}
 
-    // Opens the file for appending ("-" for standard output), creating it when missing.
-    // False, with errorString(), when it cannot be written.
-    bool open(const QString& fileName);
-    bool isOpen() const { return file_.isOpen(); }
-    QString errorString() const { return file_.errorString(); }
+    ~ResultLog() override;
+    ResultLog(const ResultLog&) = delete;
+    ResultLog& operator=(const ResultLog&) = delete;
 
-    // Writes one line. A failed write is told once on the error output; the run goes on.
+    // Opens the file for appending ("-" for standard output), creating it when missing.
+    // False, with errorString(), when it cannot be written or is not a regular file.
+    bool open(const QString& fileName);
+    bool isOpen() const { return fd_ >= 0; }
+    void close();
+    QString errorString() const { return error_; }
+    // The descriptor of the open report (standard output for "-"); -1 when none is open.
+    int descriptor() const { return fd_; }
+    bool isStandardOutput() const { return standardOutput_; }
+
+    // Writes one line. A failed write is told once on the error output and counted; the
+    // run goes on.
     void write(const ResultRecord& record);
+
+    // Lines that could not be written, and what the end of the run says about them
+    // ("The report /r.jsonl lost 3 of 5 lines: No space left on device."); empty when none
+    // was lost.
+    int lostLines() const { return lost_; }
+    QString lossSummary() const;
 
     // Writes a line for every file of the runner as it ends, timed from its start.
     void follow(const BatchRunner& runner);
 
 private:
+    QString shownReportName() const;
+
     QString name_;
-    QFile file_;
+    int fd_ = -1;
+    bool standardOutput_ = false;
+    QString error_;
     QHash<int, QElapsedTimer> clocks_;  // the running files of the runner followed
-    bool writeFailed_ = false;
+    int written_ = 0;
+    int lost_ = 0;
 };

@@ -10,6 +10,8 @@ class QSocketNotifier;
 // number into a pipe, which is all that is safe inside a signal handler; the event loop
 // reads the pipe and emits stopRequested(). One watcher at a time; its destruction restores
 // the earlier handlers. The window and the command line both stop their run on it and end.
+// A system call that waits when a stop signal arrives is not resumed: it fails with EINTR,
+// and the code around it (see AppendFile.h) gives up instead of waiting again.
 // While it watches, SIGPIPE is ignored: a write to a closed pipe fails instead of ending the
 // program before it has cleaned up.
 class StopSignals : public QObject {

@@ -132,6 +132,12 @@ TEST(CommandLineParse, TheWindowTakesPathsInOrderAndRefusesConversionOptions) {
         {{"--timeout", "60", "a.pdf"}, "--timeout is only used with --convert"},
         {{"--program-folder", "/p"}, "--program-folder is only used with --convert"},
         {{"--frobnicate", "a.pdf"}, "frobnicate"},
+        // A file name that begins with "-" is named whole, with the two ways to open it.
+        {{"-x.pdf"},
+         "Unknown option -x.pdf; to open a file whose name starts with '-', write ./-x.pdf or "
+         "put -- before it"},
+        {{"a.pdf", "-x.pdf", "--", "-y.pdf"}, "Unknown option -x.pdf;"},
+        {{"--report=r.json", "-x.pdf"}, "Unknown option -x.pdf;"},
     };
     for (const auto& [arguments, text] : refused) {
         const WindowCommandLine parsed = window(arguments);

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/ConsoleReporter.h"
+
+#include "cli/ConsoleMessages.h"
 #include "core/report/ReportLocations.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +33,14 @@ TEST(ConsoleReporter, OneLinePerFailureNamingTheSubject) {
     reporter.setSubject(QString());
     proc.step(158, [] { raiseError(ErrorNumber::DeviceIoError); });
 
-    EXPECT_EQ(readBack(out.get()), "/data/scans: Path not found\nDevice I/O error\n");
-    EXPECT_EQ(reporter.reportCount(), 2);
+    reporter.setSubject("/data/new\nline");
+    proc.step(112, [] { raiseError(ErrorNumber::PathNotFound); });
+
+    const QString program = programName() + ": ";
+    EXPECT_EQ(readBack(out.get()), program + "/data/scans: Path not found\n" + program +
+                                       "Device I/O error\n" + program +
+                                       "$'/data/new\\nline': Path not found\n");
+    EXPECT_EQ(reporter.reportCount(), 3);
 }
 
 }  // namespace

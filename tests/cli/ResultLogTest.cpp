@@ -18,8 +18,10 @@ TEST(ResultLog, EachRecordIsOneLineOfJsonThatReadsBack) {
          "the converter ended with exit code 1", 0.5, 0},
         {"/in/c.pdf", "/out/c.djvu", ResultRecord::Status::Skipped, "the result is up to date", 0,
          7},
+        {"/in/bad\\xff.pdf", "", ResultRecord::Status::LeftOut,
+         "the file name is not valid UTF-8; rename it", 0, 0},
     };
-    const char* statuses[] = {"converted", "failed", "skipped"};
+    const char* statuses[] = {"converted", "failed", "skipped", "left out"};
     for (int i = 0; i < records.size(); ++i) {
         const ResultRecord& record = records[i];
         const QByteArray line = resultLine(record);

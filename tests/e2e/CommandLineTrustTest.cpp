@@ -131,9 +131,9 @@ TEST(CommandLineTrust, WhatTheScanLeavesOutIsNamedCountedAndFailsTheRun) {
     ::chmod(QFile::encodeName(tree.path("in/locked")).constData(), 0755);
 
     EXPECT_EQ(outcome.exitCode, 1) << outcome.err.toStdString();
-    const QChar bad(QChar::ReplacementCharacter);
+    // The name that is not UTF-8 is shown with its bytes, as `ls` shows it.
     const QStringList named = {
-        "skipped file " + in + "/bad" + bad + ".pdf: the file name is not valid UTF-8; rename it",
+        "skipped file $'" + in + "/bad\\377.pdf': the file name is not valid UTF-8; rename it",
         "skipped file " + in + "/fifo.pdf: not a regular file",
         "cannot read folder " + in + "/locked: Permission denied",
     };

@@ -224,9 +224,16 @@ TEST(ShardedBatch, AStoppedRunStartedAgainWithSkipExistingConvertsOnlyTheRest) {
     const auto output = [&](int i) {
         return out + QStringLiteral("/f%1.djvu").arg(i, 2, 10, QChar(u'0'));
     };
-    // Left by an earlier run: a result that is up to date, one older than its source, and
+    // Left by earlier runs: f01's result, made by the program from f01 as it is; a result
+    // that nothing proves to be f07's (written by another tool, older than its source); and
     // one cut short (newer, but not a whole DjVu file).
-    ASSERT_TRUE(fake::writeFile(output(1), fake::kDjvuBytes));
+    {
+        QProcess earlier;
+        e2e::start(earlier, {"--convert", "--program-folder", converter.path(), "--output-dir", out,
+                             sources[1]});
+        ASSERT_EQ(finish(earlier).exitCode, 0);
+        converter.takeLines("started");
+    }
     ASSERT_TRUE(fake::writeFile(output(7), fake::kDjvuBytes));
     {
         QFile file(output(7));

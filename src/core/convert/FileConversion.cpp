@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <system_error>
+
 namespace {
 
 constexpr int kNameAttempts = 100;
@@ -89,6 +91,14 @@ QString FileConversion::claimOutput(const QString& source, const QString& wanted
 bool FileConversion::checkSource() {
     if (isUndecodableName(source_)) {
         fail(FailureKind::BadSource, QStringLiteral("the file name is not valid UTF-8; rename it"));
+        return false;
+    }
+    // A source that cannot be reached is told with the system's reason ("No such file or
+    // directory"), not with what the converter makes of it.
+    std::error_code error;
+    [[maybe_unused]] const auto status = std::filesystem::status(fileSystemPath(source_), error);
+    if (error) {
+        fail(FailureKind::BadSource, QString::fromStdString(error.message()));
         return false;
     }
     // A FIFO, socket or device would keep the converter waiting, possibly for ever.
@@ -188,8 +198,9 @@ const ConversionResult& FileConversion::finish(const ConverterProcess& process) 
     } else if (process.wasStopped()) {
         fail(FailureKind::Stopped, QStringLiteral("the conversion was stopped"));
     } else if (process.crashed()) {
-        fail(FailureKind::Crashed, errorLine.isEmpty()
-                                       ? QStringLiteral("the converter crashed")
+        fail(FailureKind::Crashed, errorLine.isEmpty() ? QStringLiteral("the converter crashed")
+                                   : isDiagnosedReason(errorLine)
+                                       ? errorLine
                                        : QStringLiteral("the converter crashed: ") + errorLine);
     } else if (process.exitCode() != 0) {
         fail(FailureKind::ExitCode,

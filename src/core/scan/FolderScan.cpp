@@ -81,8 +81,7 @@ private:
     void addChildFolders(const QString& folder, QStringList& found);
     void noteSkipped(const QString& folder, const QString& reason) const {
         if (context_.skipped) {
-            context_.skipped(
-                QStringLiteral("cannot read folder %1: %2").arg(shownFolder(folder), reason));
+            context_.skipped({SkippedEntry::Kind::Folder, shownFolder(folder), reason});
         }
     }
 
@@ -238,7 +237,7 @@ void FolderFiles::add(const QString& entry) {
         SkippedFile skipped;
         if (context_.skipped) {
             skipped = [this](const QString& path, const QString& reason) {
-                context_.skipped(QStringLiteral("skipped file %1: %2").arg(path, reason));
+                context_.skipped({SkippedEntry::Kind::File, path, reason});
             };
         }
         names_ = listFolderFiles(folder_, pattern_, context_.fs, skipped);
@@ -289,6 +288,12 @@ void FolderFiles::examine(const QString& name) {
 }
 
 }  // namespace
+
+QString SkippedEntry::message() const {
+    return (kind == Kind::Folder ? QStringLiteral("cannot read folder %1: %2")
+                                 : QStringLiteral("skipped file %1: %2"))
+        .arg(path, reason);
+}
 
 void collectSubFolders(QStringList& folders, bool recurse, const ScanContext& context) {
     SubFolderScan scan(context);

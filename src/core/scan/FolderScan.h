@@ -10,6 +10,17 @@ class FileSystem;
 class Reporter;
 class ReportingProcedure;
 
+// A folder or file that a scan had to leave out although it would have taken it.
+struct SkippedEntry {
+    enum class Kind { Folder, File };
+    Kind kind = Kind::File;
+    QString path;    // as the listing decoded it (see FileTests.h for names that are no text)
+    QString reason;  // "Permission denied", "not a regular file", ...
+
+    // "cannot read folder /a/b: Permission denied", "skipped file /a/c.pdf: not a regular file"
+    QString message() const;
+};
+
 // What a folder scan needs from its surroundings.
 struct ScanContext {
     FileSystem& fs;
@@ -20,11 +31,10 @@ struct ScanContext {
     // over together, once the folder's files are examined, instead of one by one to addRow.
     std::function<void(const QStringList&)> addRows = {};
     // Told about every folder and file that the scan had to leave out although it would
-    // have taken it, with a message that names it and says why ("cannot read folder
-    // /a/b: Permission denied"). May be empty: the window's scans leave such entries out
-    // without a word. Names beginning with "~", hidden files and hidden system folders are
-    // left out by rule and are not told.
-    std::function<void(const QString&)> skipped = {};
+    // have taken it, with its path and the reason (see SkippedEntry). May be empty: the window's
+    // scans leave such entries out without a word. Names beginning with "~", hidden files and
+    // hidden system folders are left out by rule and are not told.
+    std::function<void(const SkippedEntry&)> skipped = {};
 };
 
 // Appends to `folders` (paths ending with the separator) every sub-folder of its entries

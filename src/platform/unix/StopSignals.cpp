@@ -44,7 +44,9 @@ StopSignals::StopSignals(QObject* parent) : QObject(parent) {
     struct sigaction action {};
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    // No SA_RESTART: a system call that waits (a write to a pipe that nobody reads) returns
+    // with EINTR instead of waiting on, so that the program can go on to end.
+    action.sa_flags = 0;
     for (int i = 0; i < 3; ++i) {
         ::sigaction(kStopSignals[i], &action, &previous[i]);
     }

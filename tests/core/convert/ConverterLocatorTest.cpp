@@ -61,6 +61,12 @@ TEST(ConverterErrorOutput, ReasonSkipsProgressAndWarnings) {
         {{"PDF syntax warning: May not be a PDF file", "PDF syntax error: no trailer"},
          "PDF syntax error: no trailer"},
         {{"a.pdf:", "- page #1 -> #1", "0.011 bits/pixel; 0.485:1"}, "a.pdf:"},
+        // What pdf2djvu says when its temporary folder is full.
+        {{"a.pdf:", "- page #1 -> #1",
+          "terminate called after throwing an instance of 'std::__ios_failure'",
+          "what():  basic_ios::clear: iostream error"},
+         "the temporary folder is full (the converter could not write its temporary files: "
+         "basic_ios::clear: iostream error)"},
     };
     for (const auto& [lines, expected] : cases) {
         EXPECT_EQ(reasonFromErrorOutput(lines), expected) << lines.join(" | ").toStdString();

@@ -41,7 +41,7 @@ ScanResult scanFolder(const QString& folder, FileSystem& fs, bool tellSkipped,
     RecordingReporter reporter;
     ScanContext context{fs, reporter, [&](const QString& row) { result.rows << row; }, {}};
     if (tellSkipped) {
-        context.skipped = [&](const QString& message) { result.skipped << message; };
+        context.skipped = [&](const SkippedEntry& entry) { result.skipped << entry.message(); };
     }
     ReportingProcedure proc(reporter, QString());
     addFolderTreeFiles(folder, pattern, context, proc);

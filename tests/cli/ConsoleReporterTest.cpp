@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/ConsoleReporter.h"
 #include "core/report/ReportLocations.h"
+#include "core/report/ReportSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +28,9 @@ TEST(ConsoleReporter, OneLinePerFailureNamingTheSubject) {
     ConsoleReporter reporter(out.get());
     ReportingProcedure proc(reporter, reportLocation(ReportSite::FolderScan));
     reporter.setSubject("/data/scans");
-    proc.step(112, [] { raiseError(ErrorNumber::PathNotFound); });
+    proc.step(FolderScanStep::ReadFolderAttributes, [] { raiseError(ErrorNumber::PathNotFound); });
     reporter.setSubject(QString());
-    proc.step(158, [] { raiseError(ErrorNumber::DeviceIoError); });
+    proc.step(FolderScanStep::CheckNotHiddenSystem, [] { raiseError(ErrorNumber::DeviceIoError); });
 
     EXPECT_EQ(readBack(out.get()), "/data/scans: Path not found\nDevice I/O error\n");
     EXPECT_EQ(reporter.reportCount(), 2);

@@ -4,6 +4,7 @@
 #include "core/paths/PathHelpers.h"
 #include "core/report/ErrorReport.h"
 #include "core/report/ReportLocations.h"
+#include "core/report/ReportSteps.h"
 #include "gui/DialogReporter.h"
 #include "gui/Dialogs.h"
 #include "gui/filelist/FileListModel.h"
@@ -29,23 +30,26 @@ void addFilesFromDialog(Dialogs& dialogs, QWidget* window, const QString& applic
     const QString title = QStringLiteral("Add File(s) - Hold Ctrl to select multiple files");
     const QString filter = QStringLiteral("PDF (*.pdf)");
     QString fileName;
-    proc.step(112, [&] { fileName = dialogs.openFiles(window, title, filter); });
-    if (proc.stopped() || proc.endIf(114, [&] { return fileName.isEmpty(); })) {
+    proc.step(AddFilesStep::ShowFileDialog,
+              [&] { fileName = dialogs.openFiles(window, title, filter); });
+    if (proc.stopped() ||
+        proc.endIf(AddFilesStep::EndIfNothingChosen, [&] { return fileName.isEmpty(); })) {
         return;
     }
     QStringList parts;
-    proc.step(116, [&] { parts = fileName.split(QChar(u'\0')); });
+    proc.step(AddFilesStep::SplitDialogResult, [&] { parts = fileName.split(QChar(u'\0')); });
     if (parts.size() <= 1) {
         QString path;
-        proc.step(120, [&] { path = parts.value(0); });
-        proc.step(122, [&] { list.addRow(path); });
+        proc.step(AddFilesStep::TakeSingleFile, [&] { path = parts.value(0); });
+        proc.step(AddFilesStep::AddSingleFile, [&] { list.addRow(path); });
         return;
     }
     const QChar sep = pathSeparator();
     for (int i = 1; i < parts.size(); ++i) {
         QString path;
-        proc.step(136, [&] { path = parts[0] + sep + parts[i]; });
-        proc.step(138, [&] { path = collapseDoubledSeparators(path); });
-        proc.step(140, [&] { list.addRow(path); });
+        proc.step(AddFilesStep::JoinFolderAndName, [&] { path = parts[0] + sep + parts[i]; });
+        proc.step(AddFilesStep::CollapseDoubledSeparators,
+                  [&] { path = collapseDoubledSeparators(path); });
+        proc.step(AddFilesStep::AddChosenFile, [&] { list.addRow(path); });
     }
 }

@@ -3,6 +3,7 @@
 
 #include "core/report/ErrorReport.h"
 #include "core/report/ReportLocations.h"
+#include "core/report/ReportSteps.h"
 #include "core/settings/SettingsKeys.h"
 #include "core/settings/SettingsStore.h"
 #include "gui/DialogReporter.h"
@@ -32,30 +33,31 @@ void addFolderFromDialogs(AddFolderUi& ui) {
     };
 
     QString answer;
-    proc.step(100, [&] {
+    proc.step(AddFolderStep::AskExtension, [&] {
         answer = ui.dialogs.inputBox(ui.parent, kPrompt, ui.applicationTitle,
                                      ui.settings.read(kExtensionKey, QStringLiteral("pdf")));
         if (!answer.isEmpty()) {
             ui.settings.write(kExtensionKey, answer);
         }
     });
-    if (proc.endIf(102, [&] { return answer.isEmpty(); })) {
+    if (proc.endIf(AddFolderStep::EndIfNoExtension, [&] { return answer.isEmpty(); })) {
         return;
     }
 
     QString chosen;
-    proc.step(104, [&] {
+    proc.step(AddFolderStep::ChooseFolder, [&] {
         ui.rememberedFolder = ui.settings.read(kLastFolderKey, QString());
         chosen = ui.dialogs.browseForFolder(ui.parent, QStringLiteral("Please select folder:"),
                                             ui.rememberedFolder);
     });
-    if (proc.endIf(106, [&] { return chosen.isEmpty(); })) {
+    if (proc.endIf(AddFolderStep::EndIfNoFolder, [&] { return chosen.isEmpty(); })) {
         return;
     }
-    proc.step(333, [&] { ui.rememberedFolder = chosen; });
-    proc.step(334, [&] { ui.settings.write(kLastFolderKey, ui.rememberedFolder); });
+    proc.step(AddFolderStep::RememberFolder, [&] { ui.rememberedFolder = chosen; });
+    proc.step(AddFolderStep::StoreRememberedFolder,
+              [&] { ui.settings.write(kLastFolderKey, ui.rememberedFolder); });
 
-    proc.step(112, [&] { setPointer(kBusyPointer); });
+    proc.step(AddFolderStep::ShowHourglass, [&] { setPointer(kBusyPointer); });
     addFolderTreeFiles(chosen, QStringLiteral("*.") + answer, ui.scan, proc);
-    proc.step(136, [&] { setPointer(kDefaultPointer); });
+    proc.step(AddFolderStep::RestorePointer, [&] { setPointer(kDefaultPointer); });
 }

@@ -108,13 +108,6 @@ public:
         return runEndIf(static_cast<int>(line), condition);
     }
 
-    // Until every caller names its steps.
-    bool step(int line, const std::function<void()>& body) { return runStep(line, body); }
-    bool test(int line, const std::function<bool()>& condition) { return runTest(line, condition); }
-    bool endIf(int line, const std::function<bool()>& condition) {
-        return runEndIf(line, condition);
-    }
-
     // A handler that sees a failure before the report; returning true means it dealt with
     // it and the procedure must stop (see stopped()).
     void setSpecialHandler(Handler handler) { special_ = std::move(handler); }

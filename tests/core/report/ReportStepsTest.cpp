@@ -3,7 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+#include <utility>
+
 namespace {
+
+// Whether a reporting procedure's step() takes a line of this type.
+template <typename Line, typename = void>
+struct StepTakes : std::false_type {};
+template <typename Line>
+struct StepTakes<Line, std::void_t<decltype(std::declval<ReportingProcedure&>().step(
+                           std::declval<Line>(), std::function<void()>()))>> : std::true_type {};
+
+enum class NotAStep { Line100 = 100 };
+
+// A bare number no longer names a step, nor does any other enum: only those of the table.
+static_assert(StepTakes<StartUpStep>::value);
+static_assert(StepTakes<FolderTreeStep>::value);
+static_assert(!StepTakes<int>::value);
+static_assert(!StepTakes<NotAStep>::value);
 
 struct PinnedStep {
     const char* procedure;

@@ -106,7 +106,7 @@ TEST_F(AddFolderCommandTest, CancelInEitherPromptEndsTheClick) {
 }
 
 TEST_F(AddFolderCommandTest, FailedScanIsReportedAndThePointerComesBack) {
-    fs.listingFailures[tree.path("docs/sub")] = ErrorNumber::DeviceIoError;
+    fs.listingFailures[tree.path("docs/sub")] = FileSystemError::DeviceError;
 
     click("pdf", tree.path("docs"));
 

@@ -11,7 +11,6 @@
 #include "core/report/ReportSteps.h"
 #include "gui/Dialogs.h"
 #include "gui/ProgressBar.h"
-#include "gui/WindowUnits.h"
 #include "gui/filelist/FileListModel.h"
 
 #include <QTimer>
@@ -115,7 +114,7 @@ void ConversionRun::convertNextRow() {
         proc.step(Step::SetBarText, [&] {
             ui_.bar.setBarText(QStringLiteral("Processing: ") + fileNameFromPath(source));
         });
-        proc.step(Step::ShowHourglass, [&] { ui_.setPointer(Pointer::Hourglass); });
+        proc.step(Step::ShowHourglass, [&] { ui_.setState(WindowState::Busy); });
 
         // The folder box and the options are read afresh for every file.
         QString output;
@@ -176,7 +175,7 @@ void ConversionRun::onFileEnded() {
 
 void ConversionRun::finishRun() {
     ReportingProcedure& proc = *proc_;
-    proc.step(Step::RestorePointer, [&] { ui_.setPointer(Pointer::Default); });
+    proc.step(Step::RestorePointer, [&] { ui_.setState(WindowState::Idle); });
     proc.step(Step::ResetBarValue, [&] { ui_.bar.setBarValue(0); });
     proc.step(Step::ResetBarText, [&] { ui_.bar.setBarText(QStringLiteral("Progress Bar")); });
     proc.step(Step::SayRunResult,

@@ -164,7 +164,10 @@ void MainWindow::buildControls() {
                         [this] { return outputOptions_->isChosen(SaveOption::ToFolder); },
                         [this] { return outputOptions_->isChosen(SaveOption::BesideSource); },
                         [this] { return outputFolderEdit_->text(); },
-                        [this](int value) { setMousePointer(value); }},
+                        [this](WindowState state) {
+                            setMousePointer(state == WindowState::Busy ? Pointer::Hourglass
+                                                                       : Pointer::Default);
+                        }},
         this);
     conversionRun_->setObjectName(QStringLiteral("conversionRun"));
 

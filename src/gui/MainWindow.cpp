@@ -152,11 +152,8 @@ void MainWindow::buildControls() {
     outputOptions_->setObjectName(QStringLiteral("outputOptions"));
 
     rowReorder_ = std::make_unique<RowReorder>(
-        *fileListView_, *fileList_, context_.programFile(QStringLiteral("drag.ico")), [this] {
-            if (!isBusyPointer()) {
-                setMousePointer(Pointer::Default);
-            }
-        });
+        *fileListView_, *fileList_, context_.programFile(QStringLiteral("drag.ico")),
+        [this] { pointer_->setUnlessHourglass(Pointer::Default); });
 
     conversionRun_ = new ConversionRun(
         ConversionRunUi{*context_.dialogs, this, *fileList_, *progressBar_, context_.programFolder,
@@ -164,10 +161,7 @@ void MainWindow::buildControls() {
                         [this] { return outputOptions_->isChosen(SaveOption::ToFolder); },
                         [this] { return outputOptions_->isChosen(SaveOption::BesideSource); },
                         [this] { return outputFolderEdit_->text(); },
-                        [this](WindowState state) {
-                            setMousePointer(state == WindowState::Busy ? Pointer::Hourglass
-                                                                       : Pointer::Default);
-                        }},
+                        [this](WindowState state) { setState(state); }},
         this);
     conversionRun_->setObjectName(QStringLiteral("conversionRun"));
 
@@ -200,16 +194,17 @@ void MainWindow::connectControls() {
     connect(loadSamplesButton_, &QPushButton::clicked, this, &MainWindow::loadSampleFiles);
 }
 
-int MainWindow::mousePointer() const {
+void MainWindow::setState(WindowState state) {
+    state_ = state;
+    pointer_->set(state == WindowState::Busy ? Pointer::Hourglass : Pointer::Default);
+}
+
+Pointer MainWindow::mousePointer() const {
     return pointer_->value();
 }
 
-void MainWindow::setMousePointer(int value) {
-    pointer_->set(value);
-}
-
-bool MainWindow::isBusyPointer() const {
-    return pointer_->isBusy();
+void MainWindow::setMousePointer(Pointer pointer) {
+    pointer_->set(pointer);
 }
 
 void MainWindow::processPendingEvents() {
@@ -278,7 +273,7 @@ void MainWindow::addFolder() {
                    *context_.settings,
                    this,
                    applicationTitle_,
-                   [this](int value) { setMousePointer(value); },
+                   [this](WindowState state) { setState(state); },
                    scanContext(),
                    rememberedFolder_};
     addFolderFromDialogs(ui);
@@ -348,7 +343,7 @@ void MainWindow::showCentred() {
 }
 
 void MainWindow::removeSelectedRow() {
-    if (isBusyPointer() || fileList_->count() == 0) {
+    if (isBusy() || fileList_->count() == 0) {
         return;
     }
     const int row = fileListView_->selectedRow();
@@ -360,7 +355,7 @@ void MainWindow::removeSelectedRow() {
 
 void MainWindow::clearList() {
     ReportingProcedure proc(reporter_, reportLocation(ReportSite::ClearList));
-    if (proc.endIf(ClearListStep::RefuseWhileBusy, [&] { return isBusyPointer(); })) {
+    if (proc.endIf(ClearListStep::RefuseWhileBusy, [&] { return isBusy(); })) {
         return;
     }
     proc.step(ClearListStep::RemoveAllRows, [&] { fileList_->clear(); });

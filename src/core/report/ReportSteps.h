@@ -35,14 +35,14 @@ enum class StartUpStep {
     DisableFolderBox = 146,
 };
 
-// "in ...Form1.PushButton1_Click ": "Add PDF File(s)".
+// "in ...Form1.PushButton1_Click ": "Add PDF File(s)". Line 116 split the dialog's one text
+// into names; the dialog now gives the paths as a list, so that line has no step left.
 enum class AddFilesStep {
     ShowFileDialog = 112,
     EndIfNothingChosen = 114,
-    SplitDialogResult = 116,
     TakeSingleFile = 120,
     AddSingleFile = 122,
-    JoinFolderAndName = 136,
+    TakeChosenFile = 136,
     CollapseDoubledSeparators = 138,
     AddChosenFile = 140,
 };

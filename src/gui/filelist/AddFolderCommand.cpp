@@ -18,17 +18,14 @@ const QString kPrompt = QStringLiteral("Enter file extension to load:") + QStrin
 const QString& kExtensionKey = SettingsKey::ScanExtension;
 const QString& kLastFolderKey = SettingsKey::LastScanFolder;
 
-constexpr int kBusyPointer = 11;
-constexpr int kDefaultPointer = 0;
-
 }  // namespace
 
 void addFolderFromDialogs(AddFolderUi& ui) {
     DialogReporter reporter(ui.dialogs, ui.parent);
     ReportingProcedure proc(reporter, reportLocation(ReportSite::AddFolder));
-    const auto setPointer = [&](int pointer) {
-        if (ui.setPointer) {
-            ui.setPointer(pointer);
+    const auto setState = [&](WindowState state) {
+        if (ui.setState) {
+            ui.setState(state);
         }
     };
 
@@ -57,7 +54,7 @@ void addFolderFromDialogs(AddFolderUi& ui) {
     proc.step(AddFolderStep::StoreRememberedFolder,
               [&] { ui.settings.write(kLastFolderKey, ui.rememberedFolder); });
 
-    proc.step(AddFolderStep::ShowHourglass, [&] { setPointer(kBusyPointer); });
+    proc.step(AddFolderStep::ShowHourglass, [&] { setState(WindowState::Busy); });
     addFolderTreeFiles(chosen, QStringLiteral("*.") + answer, ui.scan, proc);
-    proc.step(AddFolderStep::RestorePointer, [&] { setPointer(kDefaultPointer); });
+    proc.step(AddFolderStep::RestorePointer, [&] { setState(WindowState::Idle); });
 }

@@ -55,10 +55,9 @@ TEST(ReportSteps, EveryStepKeepsItsNumber) {
 
         PIN(AddFilesStep, ShowFileDialog, 112),
         PIN(AddFilesStep, EndIfNothingChosen, 114),
-        PIN(AddFilesStep, SplitDialogResult, 116),
         PIN(AddFilesStep, TakeSingleFile, 120),
         PIN(AddFilesStep, AddSingleFile, 122),
-        PIN(AddFilesStep, JoinFolderAndName, 136),
+        PIN(AddFilesStep, TakeChosenFile, 136),
         PIN(AddFilesStep, CollapseDoubledSeparators, 138),
         PIN(AddFilesStep, AddChosenFile, 140),
 

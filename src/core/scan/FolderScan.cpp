@@ -182,8 +182,7 @@ void SubFolderScan::firstPassEntry(ReportingProcedure& proc, const QString& fold
 
 void SubFolderScan::addChildFolders(const QString& folder, QStringList& found) {
     const QChar sep = pathSeparator();
-    const QStringList names =
-        listNamesOrRaise(context_.fs, folder, FileSystem::EntryKind::Folders);
+    const QStringList names = listNamesOrRaise(context_.fs, folder, FileSystem::EntryKind::Folders);
     for (const QString& name : names) {
         yield();
         if (name == QStringLiteral(".") || name == QStringLiteral("..")) {

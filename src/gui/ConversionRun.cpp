@@ -8,12 +8,18 @@
 #include "core/paths/PathHelpers.h"
 #include "core/report/ErrorReport.h"
 #include "core/report/ReportLocations.h"
+#include "core/report/ReportSteps.h"
 #include "gui/Dialogs.h"
 #include "gui/ProgressBar.h"
-#include "gui/WindowUnits.h"
 #include "gui/filelist/FileListModel.h"
 
 #include <QTimer>
+
+namespace {
+
+using Step = StartConvertingStep;
+
+}  // namespace
 
 ConversionRun::ConversionRun(ConversionRunUi ui, QObject* parent)
     : QObject(parent),
@@ -23,7 +29,7 @@ ConversionRun::ConversionRun(ConversionRunUi ui, QObject* parent)
     poll_->setTimerType(Qt::PreciseTimer);
     connect(poll_, &QTimer::timeout, this, [this] {
         if (wait_) {
-            proc_->step(134, [&] { wait_->tick(); });
+            proc_->step(Step::WaitForConverter, [&] { wait_->tick(); });
         }
     });
 }
@@ -61,20 +67,20 @@ void ConversionRun::start() {
                                                  reportLocation(ReportSite::StartConverting));
     ReportingProcedure& proc = *proc_;
     const bool none = false;
-    if (proc.test(106, [&] { return ui_.list.count() == 0; })) {
-        proc.step(148, [&] { message(QStringLiteral("No files added."), none); });
+    if (proc.test(Step::CheckListEmpty, [&] { return ui_.list.count() == 0; })) {
+        proc.step(Step::SayNoFilesAdded, [&] { message(QStringLiteral("No files added."), none); });
     } else if (!ui_.saveToFolder() && !ui_.saveBesideSource()) {
         // Neither option: there is no place for the results, so nothing is converted.
-        proc.step(108, [&] { message(noSaveOptionMessage(), none); });
-    } else if (!proc.test(108, [&] {
+        proc.step(Step::SayNoSaveOption, [&] { message(noSaveOptionMessage(), none); });
+    } else if (!proc.test(Step::CheckOutputFolder, [&] {
                    return folderExists(ui_.outputFolder()) || ui_.saveBesideSource();
                })) {
-        proc.step(146, [&] {
+        proc.step(Step::SayFolderMissing, [&] {
             message(QStringLiteral("Folder does not exist. Please select another folder."), none);
         });
     } else {
         rowsAtStart_ = 0;
-        proc.step(110, [&] { rowsAtStart_ = ui_.list.count(); });
+        proc.step(Step::CountRows, [&] { rowsAtStart_ = ui_.list.count(); });
         claims_.clear();
         threadsProbe_.clear();
         // No row's result may replace a file that another row converts.
@@ -100,29 +106,32 @@ void ConversionRun::convertNextRow() {
             continue;
         }
         QString source;
-        if (!proc.step(112, [&] { source = ui_.list.text(row); })) {
+        if (!proc.step(Step::ReadSourceRow, [&] { source = ui_.list.text(row); })) {
             continue;
         }
-        proc.step(114, [&] { ui_.bar.setBarValue(double(row + 1) / ui_.list.count() * 100.0); });
-        proc.step(116, [&] {
+        proc.step(Step::SetBarValue,
+                  [&] { ui_.bar.setBarValue(double(row + 1) / ui_.list.count() * 100.0); });
+        proc.step(Step::SetBarText, [&] {
             ui_.bar.setBarText(QStringLiteral("Processing: ") + fileNameFromPath(source));
         });
-        proc.step(120, [&] { ui_.setPointer(Pointer::Hourglass); });
+        proc.step(Step::ShowHourglass, [&] { ui_.setState(WindowState::Busy); });
 
         // The folder box and the options are read afresh for every file.
         QString output;
         bool havePlace = true;
         if (ui_.saveToFolder()) {
-            proc.step(124, [&] { output = outputPathInFolder(ui_.outputFolder(), source); });
+            proc.step(Step::OutputPathInFolder,
+                      [&] { output = outputPathInFolder(ui_.outputFolder(), source); });
         } else if (ui_.saveBesideSource()) {
-            proc.step(128, [&] { output = outputPathBesideSource(source); });
+            proc.step(Step::OutputPathBesideSource,
+                      [&] { output = outputPathBesideSource(source); });
         } else {
             havePlace = false;
         }
         QString converter;
-        proc.step(130, [&] { converter = findConverter(ui_.programFolder); });
+        proc.step(Step::FindConverter, [&] { converter = findConverter(ui_.programFolder); });
         const ThreadPlan threads = threadsProbe_.planFor(converter);
-        proc.step(132, [&] {
+        proc.step(Step::BuildCommandLine, [&] {
             FileConversion shown(source, output, converter);
             shown.setThreads(threads.threadsFor(1, 1));
             commandLine_ = shown.commandLineText();
@@ -155,7 +164,7 @@ void ConversionRun::onFileEnded() {
         report_.add(endedRunner_->item(0).source, *endedRunner_->result(0));
     }
     if (wait_) {
-        proc_->step(134, [&] { wait_->restore(); });
+        proc_->step(Step::WaitForConverter, [&] { wait_->restore(); });
         wait_.reset();
     }
     if (stopping_) {
@@ -166,10 +175,10 @@ void ConversionRun::onFileEnded() {
 
 void ConversionRun::finishRun() {
     ReportingProcedure& proc = *proc_;
-    proc.step(138, [&] { ui_.setPointer(Pointer::Default); });
-    proc.step(140, [&] { ui_.bar.setBarValue(0); });
-    proc.step(142, [&] { ui_.bar.setBarText(QStringLiteral("Progress Bar")); });
-    proc.step(144,
+    proc.step(Step::RestorePointer, [&] { ui_.setState(WindowState::Idle); });
+    proc.step(Step::ResetBarValue, [&] { ui_.bar.setBarValue(0); });
+    proc.step(Step::ResetBarText, [&] { ui_.bar.setBarText(QStringLiteral("Progress Bar")); });
+    proc.step(Step::SayRunResult,
               [&] { message(report_.message(ui_.programFolder), report_.failedCount() != 0); });
     busy_ = false;
     proc_.reset();

@@ -6,6 +6,7 @@
 #include "core/convert/WaitProgress.h"
 #include "core/paths/OutputClaims.h"
 #include "gui/DialogReporter.h"
+#include "gui/WindowState.h"
 
 #include <QObject>
 #include <QPointer>
@@ -30,10 +31,10 @@ struct ConversionRunUi {
     ProgressBar& bar;
     QString programFolder;
     std::function<QString()> applicationTitle;
-    std::function<bool()> saveToFolder;      // "Save results to this folder:" is chosen
-    std::function<bool()> saveBesideSource;  // "Save results in folder of original file"
-    std::function<QString()> outputFolder;   // the folder box's text
-    std::function<void(int)> setPointer;     // the window's mouse pointer
+    std::function<bool()> saveToFolder;         // "Save results to this folder:" is chosen
+    std::function<bool()> saveBesideSource;     // "Save results in folder of original file"
+    std::function<QString()> outputFolder;      // the folder box's text
+    std::function<void(WindowState)> setState;  // busy while a file converts
 };
 
 // "Start Converting": converts the rows of the list in list order, one file at a time, on

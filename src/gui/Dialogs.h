@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -24,10 +25,10 @@ public:
     virtual QString inputBox(QWidget* parent, const QString& prompt, const QString& title,
                              const QString& preset) = 0;
 
-    // The multi-select file-open dialog. The result is the empty text on Cancel, the full
-    // path when one file was chosen, or the folder followed by every chosen name, all
-    // separated by NUL characters. May raise failure 20476 when the names do not fit.
-    virtual QString openFiles(QWidget* parent, const QString& title, const QString& filter) = 0;
+    // The multi-select file-open dialog: the full paths of the chosen files, with the
+    // system's separators, in the dialog's order; none on Cancel. May raise failure 20476
+    // when the names do not fit.
+    virtual QStringList openFiles(QWidget* parent, const QString& title, const QString& filter) = 0;
 
     // A modal folder chooser opened at `startFolder`; the chosen folder without a trailing
     // separator (except for a root), or the empty text on Cancel.
@@ -42,6 +43,3 @@ public:
     virtual void openUrl(const QString& url) = 0;
     virtual void openFolder(const QString& path) = 0;
 };
-
-// Turns a list of chosen full paths into the dialog result described at openFiles().
-QString fileDialogResult(const QStringList& paths);

@@ -3,6 +3,7 @@
 
 #include "core/report/ErrorReport.h"
 #include "core/report/ReportLocations.h"
+#include "core/report/ReportSteps.h"
 #include "core/samples/SampleRecord.h"
 #include "core/scan/FolderScan.h"
 #include "core/settings/SettingsKeys.h"
@@ -151,11 +152,8 @@ void MainWindow::buildControls() {
     outputOptions_->setObjectName(QStringLiteral("outputOptions"));
 
     rowReorder_ = std::make_unique<RowReorder>(
-        *fileListView_, *fileList_, context_.programFile(QStringLiteral("drag.ico")), [this] {
-            if (!isBusyPointer()) {
-                setMousePointer(Pointer::Default);
-            }
-        });
+        *fileListView_, *fileList_, context_.programFile(QStringLiteral("drag.ico")),
+        [this] { pointer_->setUnlessHourglass(Pointer::Default); });
 
     conversionRun_ = new ConversionRun(
         ConversionRunUi{*context_.dialogs, this, *fileList_, *progressBar_, context_.programFolder,
@@ -163,7 +161,7 @@ void MainWindow::buildControls() {
                         [this] { return outputOptions_->isChosen(SaveOption::ToFolder); },
                         [this] { return outputOptions_->isChosen(SaveOption::BesideSource); },
                         [this] { return outputFolderEdit_->text(); },
-                        [this](int value) { setMousePointer(value); }},
+                        [this](WindowState state) { setState(state); }},
         this);
     conversionRun_->setObjectName(QStringLiteral("conversionRun"));
 
@@ -196,16 +194,17 @@ void MainWindow::connectControls() {
     connect(loadSamplesButton_, &QPushButton::clicked, this, &MainWindow::loadSampleFiles);
 }
 
-int MainWindow::mousePointer() const {
+void MainWindow::setState(WindowState state) {
+    state_ = state;
+    pointer_->set(state == WindowState::Busy ? Pointer::Hourglass : Pointer::Default);
+}
+
+Pointer MainWindow::mousePointer() const {
     return pointer_->value();
 }
 
-void MainWindow::setMousePointer(int value) {
-    pointer_->set(value);
-}
-
-bool MainWindow::isBusyPointer() const {
-    return pointer_->isBusy();
+void MainWindow::setMousePointer(Pointer pointer) {
+    pointer_->set(pointer);
 }
 
 void MainWindow::processPendingEvents() {
@@ -214,38 +213,42 @@ void MainWindow::processPendingEvents() {
 
 void MainWindow::runStartUp() {
     ReportingProcedure proc(reporter_, reportLocation(ReportSite::StartUp));
-    proc.step(100, [&] { applySkin(); });
+    proc.step(StartUpStep::ApplySkin, [&] { applySkin(); });
     const QString cursorFile = context_.programFile(QStringLiteral("HAND-M.CUR"));
-    if (proc.test(102, [&] { return fileSystem().pathExists(cursorFile); })) {
-        proc.step(104, [&] { pointer_->loadCustomPointer(cursorFile); });
+    if (proc.test(StartUpStep::CheckHandCursorFile,
+                  [&] { return fileSystem().pathExists(cursorFile); })) {
+        proc.step(StartUpStep::LoadHandCursor, [&] { pointer_->loadCustomPointer(cursorFile); });
     }
-    proc.step(106, [&] { openHomePageByChance(); });
+    proc.step(StartUpStep::OpenHomePageByChance, [&] { openHomePageByChance(); });
     recordSamplesAtStartUp(sampleRecord(), proc);
-    proc.step(130, [&] {
+    proc.step(StartUpStep::SetTitleIconAndApplicationTitle, [&] {
         setWindowTitle(productName());
         setWindowIcon(drawApplicationIcon());
         updateApplicationTitle();
     });
-    proc.step(132, [&] { fileList_->addColumn(QStringLiteral("PDF File(s)")); });
-    proc.step(134, [&] { fileListView_->header()->resizeSection(0, twipsToPixels(7300)); });
-    proc.step(136, [&] {
+    proc.step(StartUpStep::AddListColumn,
+              [&] { fileList_->addColumn(QStringLiteral("PDF File(s)")); });
+    proc.step(StartUpStep::SetColumnWidth,
+              [&] { fileListView_->header()->resizeSection(0, twipsToPixels(7300)); });
+    proc.step(StartUpStep::RestoreOutputFolder, [&] {
         const QString desktop = desktopFolder();
         outputFolderEdit_->setText(context_.settings->read(SettingsKey::OutputFolder, desktop));
     });
-    proc.step(138, [&] {
+    proc.step(StartUpStep::RestoreSaveToFolder, [&] {
         const bool value =
             SettingsStore::toBoolean(context_.settings->read(SettingsKey::SaveToFolder, 1));
         outputOptions_->setOption(SaveOption::ToFolder, value);
     });
-    proc.step(140, [&] {
+    proc.step(StartUpStep::RestoreSaveBesideSource, [&] {
         const bool value =
             SettingsStore::toBoolean(context_.settings->read(SettingsKey::SaveBesideSource, 0));
         outputOptions_->setOption(SaveOption::BesideSource, value);
     });
-    if (proc.test(142, [&] { return outputOptions_->isChosen(SaveOption::ToFolder); })) {
-        proc.step(144, [&] { outputFolderFrame_->setEnabled(true); });
+    if (proc.test(StartUpStep::CheckSaveToFolder,
+                  [&] { return outputOptions_->isChosen(SaveOption::ToFolder); })) {
+        proc.step(StartUpStep::EnableFolderBox, [&] { outputFolderFrame_->setEnabled(true); });
     } else {
-        proc.step(146, [&] { outputFolderFrame_->setEnabled(false); });
+        proc.step(StartUpStep::DisableFolderBox, [&] { outputFolderFrame_->setEnabled(false); });
     }
 }
 
@@ -270,7 +273,7 @@ void MainWindow::addFolder() {
                    *context_.settings,
                    this,
                    applicationTitle_,
-                   [this](int value) { setMousePointer(value); },
+                   [this](WindowState state) { setState(state); },
                    scanContext(),
                    rememberedFolder_};
     addFolderFromDialogs(ui);
@@ -340,7 +343,7 @@ void MainWindow::showCentred() {
 }
 
 void MainWindow::removeSelectedRow() {
-    if (isBusyPointer() || fileList_->count() == 0) {
+    if (isBusy() || fileList_->count() == 0) {
         return;
     }
     const int row = fileListView_->selectedRow();
@@ -352,10 +355,10 @@ void MainWindow::removeSelectedRow() {
 
 void MainWindow::clearList() {
     ReportingProcedure proc(reporter_, reportLocation(ReportSite::ClearList));
-    if (proc.endIf(100, [&] { return isBusyPointer(); })) {
+    if (proc.endIf(ClearListStep::RefuseWhileBusy, [&] { return isBusy(); })) {
         return;
     }
-    proc.step(100, [&] { fileList_->clear(); });
+    proc.step(ClearListStep::RemoveAllRows, [&] { fileList_->clear(); });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

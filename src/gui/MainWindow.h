@@ -3,6 +3,8 @@
 
 #include "gui/AppContext.h"
 #include "gui/DialogReporter.h"
+#include "gui/WindowState.h"
+#include "gui/WindowUnits.h"
 
 #include <QWidget>
 
@@ -41,10 +43,15 @@ public:
     // the paths the program was started with ("Open With", see WindowStart).
     void addDroppedPaths(const QStringList& paths);
 
-    // Window pointer: 0 default arrow, 11 hourglass, 99 the custom hand image.
-    int mousePointer() const;
-    void setMousePointer(int value);
-    bool isBusyPointer() const;
+    // Whether the window is busy with long work (see WindowState). Busy shows the
+    // hourglass, idle the arrow.
+    WindowState state() const { return state_; }
+    void setState(WindowState state);
+    bool isBusy() const { return state_ == WindowState::Busy; }
+
+    // The mouse pointer, which the hover rules change unless the hourglass shows.
+    Pointer mousePointer() const;
+    void setMousePointer(Pointer pointer);
 
     // The title of message and input boxes that name no title of their own.
     QString applicationTitle() const { return applicationTitle_; }
@@ -96,6 +103,7 @@ private:
     std::unique_ptr<RowReorder> rowReorder_;
 
     WindowPointer* pointer_ = nullptr;
+    WindowState state_ = WindowState::Idle;
     QString applicationTitle_;
     QString rememberedFolder_;  // the folder last chosen for "Add All PDF File(s) In Folder"
 };

@@ -4,6 +4,7 @@
 #include "core/paths/PathHelpers.h"
 #include "core/report/ErrorReport.h"
 #include "core/report/ReportLocations.h"
+#include "core/report/ReportSteps.h"
 #include "core/settings/SettingsKeys.h"
 #include "core/settings/SettingsStore.h"
 #include "gui/DialogReporter.h"
@@ -69,21 +70,23 @@ void OutputOptions::chooseOutputFolder() {
     DialogReporter reporter(dialogs_, window_);
     ReportingProcedure proc(reporter, reportLocation(ReportSite::ChooseOutputFolder));
     QString result;
-    proc.step(100, [&] {
+    proc.step(ChooseOutputFolderStep::BrowseForFolder, [&] {
         const QString start = settings_.read(SettingsKey::LastOutputFolder, QString());
         result = dialogs_.browseForFolder(window_, QStringLiteral("Please select folder:"), start);
     });
-    if (proc.endIf(102, [&] { return result.isEmpty(); })) {
+    if (proc.endIf(ChooseOutputFolderStep::EndIfCancelled, [&] { return result.isEmpty(); })) {
         return;
     }
     bool endsWithSeparator = false;
-    proc.step(104, [&] {
+    proc.step(ChooseOutputFolderStep::StoreChosenFolder, [&] {
         settings_.write(SettingsKey::LastOutputFolder, result);
         endsWithSeparator = result.endsWith(pathSeparator());
     });
     if (!endsWithSeparator) {
-        proc.step(106, [&] { c_.folderEdit->setText(result + pathSeparator()); });
+        proc.step(ChooseOutputFolderStep::SetFolderWithSeparator,
+                  [&] { c_.folderEdit->setText(result + pathSeparator()); });
     } else {
-        proc.step(108, [&] { c_.folderEdit->setText(result); });
+        proc.step(ChooseOutputFolderStep::SetFolderAsChosen,
+                  [&] { c_.folderEdit->setText(result); });
     }
 }

@@ -9,24 +9,6 @@
 #include <QMessageBox>
 #include <QUrl>
 
-QString fileDialogResult(const QStringList& paths) {
-    if (paths.isEmpty()) {
-        return {};
-    }
-    if (paths.size() == 1) {
-        return QDir::toNativeSeparators(paths.front());
-    }
-    // Several files: the folder of the first, then every name. Qt's dialog picks all files
-    // from one folder.
-    QString folder = QDir::toNativeSeparators(QFileInfo(paths.front()).absolutePath());
-    QString result = folder;
-    for (const QString& path : paths) {
-        result += QChar(u'\0');
-        result += QFileInfo(path).fileName();
-    }
-    return result;
-}
-
 MessageResult QtDialogs::messageBox(QWidget* parent, const QString& text, const QString& title,
                                     MessageButtons buttons, MessageIcon icon, bool defaultYes) {
     QMessageBox box(parent);
@@ -73,7 +55,7 @@ QString QtDialogs::inputBox(QWidget* parent, const QString& prompt, const QStrin
     return ok ? answer : QString();
 }
 
-QString QtDialogs::openFiles(QWidget* parent, const QString& title, const QString& filter) {
+QStringList QtDialogs::openFiles(QWidget* parent, const QString& title, const QString& filter) {
     // A fresh dialog every time, so nothing of an earlier showing is left in it.
     QFileDialog dialog(parent, title, QString(), filter);
     dialog.setFileMode(QFileDialog::ExistingFiles);
@@ -81,7 +63,11 @@ QString QtDialogs::openFiles(QWidget* parent, const QString& title, const QStrin
     if (dialog.exec() != QDialog::Accepted) {
         return {};
     }
-    return fileDialogResult(dialog.selectedFiles());
+    QStringList paths = dialog.selectedFiles();
+    for (QString& path : paths) {
+        path = QDir::toNativeSeparators(path);
+    }
+    return paths;
 }
 
 QString QtDialogs::browseForFolder(QWidget* parent, const QString& title,

@@ -10,7 +10,7 @@ public:
                              bool defaultYes = true) override;
     QString inputBox(QWidget* parent, const QString& prompt, const QString& title,
                      const QString& preset) override;
-    QString openFiles(QWidget* parent, const QString& title, const QString& filter) override;
+    QStringList openFiles(QWidget* parent, const QString& title, const QString& filter) override;
     QString browseForFolder(QWidget* parent, const QString& title,
                             const QString& startFolder) override;
 };

@@ -38,7 +38,7 @@ QCursor loadCursorFile(const QString& path) {
 WindowPointer::WindowPointer(QWidget* window, QWidget* textBox, QWidget* list)
     : QObject(window), window_(window), textBox_(textBox), list_(list) {}
 
-void WindowPointer::set(int value) {
+void WindowPointer::set(Pointer value) {
     value_ = value;
     if (value == Pointer::Hourglass) {
         window_->setCursor(Qt::WaitCursor);
@@ -48,15 +48,17 @@ void WindowPointer::set(int value) {
     }
     textBox_->setCursor(Qt::IBeamCursor);
     list_->unsetCursor();
-    if (value == Pointer::Custom && hasCustom_) {
+    if (value == Pointer::Hand && hasCustom_) {
         window_->setCursor(custom_);
     } else {
         window_->unsetCursor();
     }
 }
 
-bool WindowPointer::isBusy() const {
-    return value_ == Pointer::Hourglass;
+void WindowPointer::setUnlessHourglass(Pointer value) {
+    if (!showsHourglass()) {
+        set(value);
+    }
 }
 
 void WindowPointer::watch(const QList<QWidget*>& parts) {
@@ -72,13 +74,13 @@ void WindowPointer::loadCustomPointer(const QString& path) {
 }
 
 bool WindowPointer::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseMove && !isBusy()) {
+    if (event->type() == QEvent::MouseMove && !showsHourglass()) {
         const bool overButton = qobject_cast<QPushButton*>(watched) != nullptr;
         // A move that a child passed up to its container is not a move over the container.
         auto* widget = static_cast<QWidget*>(watched);
         const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
         if (overButton || widget->childAt(at) == nullptr) {
-            set(overButton ? Pointer::Custom : Pointer::Default);
+            set(overButton ? Pointer::Hand : Pointer::Default);
         }
     }
     return QObject::eventFilter(watched, event);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "gui/WindowUnits.h"
+
 #include <QCursor>
 #include <QList>
 #include <QObject>
@@ -8,7 +10,7 @@
 class QWidget;
 
 // The window's mouse pointer: Pointer::Default (the arrow), Pointer::Hourglass (over the
-// whole window, the folder box and the list included) or Pointer::Custom (the hand image,
+// whole window, the folder box and the list included) or Pointer::Hand (the hand image,
 // once one is loaded; the arrow before). While the pointer moves, the watched buttons show
 // the hand and the watched background and frames the arrow; the hourglass stays until it
 // is taken back. A QObject child of the window, which owns it.
@@ -19,9 +21,11 @@ public:
     // except under the hourglass.
     WindowPointer(QWidget* window, QWidget* textBox, QWidget* list);
 
-    int value() const { return value_; }
-    void set(int value);
-    bool isBusy() const;
+    Pointer value() const { return value_; }
+    void set(Pointer value);
+    // Sets the pointer unless the hourglass shows, which only set() takes back.
+    void setUnlessHourglass(Pointer value);
+    bool showsHourglass() const { return value_ == Pointer::Hourglass; }
 
     // Applies the hover rules to these parts of the window.
     void watch(const QList<QWidget*>& parts);
@@ -36,7 +40,7 @@ private:
     QWidget* window_;
     QWidget* textBox_;
     QWidget* list_;
-    int value_ = 0;
+    Pointer value_ = Pointer::Default;
     QCursor custom_;
     bool hasCustom_ = false;
 };

@@ -10,9 +10,6 @@ constexpr int twipsToPixels(int twips) {
     return (twips * 2 + 15) / 30;
 }
 
-// Window pointer values.
-namespace Pointer {
-constexpr int Default = 0;
-constexpr int Hourglass = 11;
-constexpr int Custom = 99;
-}  // namespace Pointer
+// The window's mouse pointer, with the values of the original window: the arrow, the
+// hourglass and the hand image.
+enum class Pointer { Default = 0, Hourglass = 11, Hand = 99 };

@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/FileSystem.h"
 
-#include "core/report/ErrorReport.h"
-
-#include <QFile>
-
 bool FileSystem::isFolder(const QString& path) {
     const int word = attributes(path);
     return word >= 0 && (word & FileAttribute::Folder) != 0;

@@ -37,6 +37,29 @@ struct FolderIdentityHash {
     }
 };
 
+// Why a file-system request failed. The code says what kind of failure it was; `reason` is
+// the system's own words for it ("Permission denied"). What the program tells the user is
+// decided above this layer.
+enum class FileSystemError {
+    AccessDenied,  // the user may not read the entry
+    NotFound,      // missing, not a folder, a path too long, or a loop of links
+    DeviceError,   // the device failed to read or write
+    Other,         // any other failure
+};
+
+struct FileSystemFailure {
+    FileSystemError error = FileSystemError::Other;
+    QString reason;
+};
+
+// The names of a folder's entries, or why they could not be listed (no names then).
+struct FolderListing {
+    QStringList names;
+    std::optional<FileSystemFailure> failure;
+
+    bool failed() const { return failure.has_value(); }
+};
+
 // The file-system queries of the file tests and the folder scan. The native implementation
 // talks to the operating system; tests derive from it to fake attributes or failures.
 class FileSystem {
@@ -51,10 +74,10 @@ public:
 
     // The names of a folder's entries of one kind, in the order the system lists them.
     // Files are every entry that is not a folder, hidden ones included; folders exclude
-    // "." and "..". A symbolic link counts as what it points to.
-    // Raises failure 70 when the folder may not be read and 76 when it does not exist or
-    // is not a folder; other failures raise 75 (57 for a device error).
-    virtual QStringList listNames(const QString& folder, EntryKind kind) = 0;
+    // "." and "..". A symbolic link counts as what it points to. A folder that cannot be
+    // listed gives its failure instead: AccessDenied when it may not be read, NotFound when
+    // it does not exist or is not a folder, DeviceError for a device error, Other else.
+    virtual FolderListing listNames(const QString& folder, EntryKind kind) = 0;
 
     // True when the folder is the root of its file system (a drive root on Windows).
     virtual bool isRoot(const QString& folder) = 0;
@@ -109,7 +132,7 @@ public:
     NativeFileSystem(const NativeFileSystem&) = delete;
     NativeFileSystem& operator=(const NativeFileSystem&) = delete;
     int attributes(const QString& path) override;
-    QStringList listNames(const QString& folder, EntryKind kind) override;
+    FolderListing listNames(const QString& folder, EntryKind kind) override;
     bool isRoot(const QString& folder) override;
     std::optional<FolderIdentity> folderIdentity(const QString& folder) override;
     bool isFolder(const QString& path) override;

@@ -3,6 +3,7 @@
 
 #include "cli/ConsoleMessages.h"
 #include "core/report/ReportLocations.h"
+#include "core/report/ReportSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +30,9 @@ TEST(ConsoleReporter, OneLinePerFailureNamingTheSubject) {
     ConsoleReporter reporter(out.get());
     ReportingProcedure proc(reporter, reportLocation(ReportSite::FolderScan));
     reporter.setSubject("/data/scans");
-    proc.step(112, [] { raiseError(ErrorNumber::PathNotFound); });
+    proc.step(FolderScanStep::ReadFolderAttributes, [] { raiseError(ErrorNumber::PathNotFound); });
     reporter.setSubject(QString());
-    proc.step(158, [] { raiseError(ErrorNumber::DeviceIoError); });
+    proc.step(FolderScanStep::CheckNotHiddenSystem, [] { raiseError(ErrorNumber::DeviceIoError); });
 
     reporter.setSubject("/data/new\nline");
     proc.step(112, [] { raiseError(ErrorNumber::PathNotFound); });

@@ -114,7 +114,7 @@ TEST_F(ConversionRunTest, ConvertsEveryRowWithProgressAndEndsIdle) {
             seen << now;
         }
         if (conversionRun(*w).isBusy()) {
-            EXPECT_EQ(w->mousePointer(), 11);
+            EXPECT_EQ(w->mousePointer(), Pointer::Hourglass);
         }
     });
     QObject::connect(&conversionRun(*w), &ConversionRun::finished, &watch, &QTimer::stop);
@@ -131,7 +131,7 @@ TEST_F(ConversionRunTest, ConvertsEveryRowWithProgressAndEndsIdle) {
     EXPECT_TRUE(seen.contains({100.0, "Processing: d.pdf"}));
     EXPECT_EQ(progressBar(*w).barValue(), 0);
     EXPECT_EQ(progressBar(*w).barText(), "Progress Bar");
-    EXPECT_EQ(w->mousePointer(), 0);
+    EXPECT_EQ(w->mousePointer(), Pointer::Default);
     EXPECT_TRUE(fake::leftoverParts(out).isEmpty());
 
     // What ran for the last file: a temporary output in the folder, then the source.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/DialogReporter.h"
 
+#include "core/report/ReportSteps.h"
 #include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,8 @@ TEST(DialogReporter, ShowsTheReportTextInTheApplicationErrorBox) {
     DialogReporter reporter(dialogs, nullptr);
     const QString location = QStringLiteral("in Velquist2021/08/31.Form1.Form_Load ");
     ReportingProcedure proc(reporter, location);
-    proc.step(100, [] { raiseError(13); });
-    proc.step(104, [] { raiseError(5); });
+    proc.step(StartUpStep::ApplySkin, [] { raiseError(13); });
+    proc.step(StartUpStep::LoadHandCursor, [] { raiseError(5); });
 
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(dialogs.messages[0].text, errorReportText("Type mismatch", location, 100));

@@ -137,7 +137,7 @@ TEST(StartUp, HandCursorAndSkinFromTheProgramFolder) {
     EXPECT_TRUE(f.dialogs.messages[0].text.startsWith("Invalid picture\r\n"));
     EXPECT_TRUE(f.dialogs.messages[0].text.contains("at line 104\r\r"));
     EXPECT_TRUE(w.styleSheet().contains("color: red"));
-    w.setMousePointer(99);  // no valid image: the arrow
+    w.setMousePointer(Pointer::Hand);  // no valid image: the arrow
     EXPECT_EQ(w.cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -156,14 +156,14 @@ TEST(MainWindow, HoverPointerRules) {
     QMouseEvent overButton(QEvent::MouseMove, QPointF(3, 3), QPointF(3, 3), Qt::NoButton,
                            Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&button(w, "startButton"), &overButton);
-    EXPECT_EQ(w.mousePointer(), 99);
+    EXPECT_EQ(w.mousePointer(), Pointer::Hand);
     QMouseEvent overForm(QEvent::MouseMove, QPointF(1, 1), QPointF(1, 1), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&w, &overForm);
-    EXPECT_EQ(w.mousePointer(), 0);
-    w.setMousePointer(11);
+    EXPECT_EQ(w.mousePointer(), Pointer::Default);
+    w.setMousePointer(Pointer::Hourglass);
     QCoreApplication::sendEvent(&button(w, "startButton"), &overButton);
-    EXPECT_EQ(w.mousePointer(), 11);
+    EXPECT_EQ(w.mousePointer(), Pointer::Hourglass);
     EXPECT_EQ(w.cursor().shape(), Qt::WaitCursor);
 }
 
@@ -201,12 +201,12 @@ TEST_F(FileListHandlers, NothingIsRemovedWithoutSelectionOrWhileBusy) {
     pressDeleteOnList(*w);
     EXPECT_EQ(fileList(*w).count(), 5);
     fileListView(*w).setSelectedRow(0);
-    w->setMousePointer(11);
+    w->setState(WindowState::Busy);
     doubleClickList(*w);
     pressDeleteOnList(*w);
     button(*w, "clearListButton").click();
     EXPECT_EQ(fileList(*w).count(), 5);
-    w->setMousePointer(0);
+    w->setState(WindowState::Idle);
     button(*w, "clearListButton").click();
     EXPECT_EQ(fileList(*w).count(), 0);
     button(*w, "clearListButton").click();  // an empty list: nothing shown

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/FakeFileSystem.h"
 
-#include "core/report/ErrorReport.h"
-
 #include <QDir>
 
 QString FakeFileSystem::clean(const QString& path) {
@@ -14,18 +12,18 @@ int FakeFileSystem::attributes(const QString& path) {
     return found != attributeWords.constEnd() ? *found : NativeFileSystem::attributes(path);
 }
 
-QStringList FakeFileSystem::listNames(const QString& folder, EntryKind kind) {
+FolderListing FakeFileSystem::listNames(const QString& folder, EntryKind kind) {
     const QString key = clean(folder);
     listedFolders << key;
     const auto failure = listingFailures.constFind(key);
     if (failure != listingFailures.constEnd()) {
-        raiseError(*failure);
+        return FolderListing{{}, FileSystemFailure{*failure, QStringLiteral("faked failure")}};
     }
-    QStringList names = NativeFileSystem::listNames(folder, kind);
+    FolderListing listing = NativeFileSystem::listNames(folder, kind);
     if (sortedListings) {
-        names.sort();
+        listing.names.sort();
     }
-    return names;
+    return listing;
 }
 
 bool FakeFileSystem::isRoot(const QString& folder) {

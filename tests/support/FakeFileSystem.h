@@ -9,18 +9,18 @@
 #include <QStringList>
 
 // The real file system with chosen answers changed: attribute words, folders whose listing
-// fails with a given failure number, folders that count as roots, and listings in name
+// fails in a given way, folders that count as roots, and listings in name
 // order. Paths are compared in cleaned form (no doubled or trailing separators).
 class FakeFileSystem : public NativeFileSystem {
 public:
-    QHash<QString, int> attributeWords;   // -1 makes the attributes unreadable
-    QHash<QString, int> listingFailures;  // folder -> failure number raised by listNames
+    QHash<QString, int> attributeWords;               // -1 makes the attributes unreadable
+    QHash<QString, FileSystemError> listingFailures;  // folder -> how its listing fails
     QSet<QString> roots;
     bool sortedListings = false;
     QStringList listedFolders;  // every folder listNames was asked for, cleaned
 
     int attributes(const QString& path) override;
-    QStringList listNames(const QString& folder, EntryKind kind) override;
+    FolderListing listNames(const QString& folder, EntryKind kind) override;
     bool isRoot(const QString& folder) override;
     bool isPlainHiddenFile(const QString& path) override;
 

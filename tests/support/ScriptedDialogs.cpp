@@ -27,7 +27,7 @@ QString ScriptedDialogs::inputBox(QWidget*, const QString& prompt, const QString
     return answer;
 }
 
-QString ScriptedDialogs::openFiles(QWidget*, const QString& title, const QString& filter) {
+QStringList ScriptedDialogs::openFiles(QWidget*, const QString& title, const QString& filter) {
     fileDialogs.push_back(title);
     lastFilter = filter;
     if (fileAnswers.empty()) {

@@ -40,8 +40,8 @@ public:
     std::deque<MessageResult> messageAnswers;
     std::deque<QString> inputAnswers;
     std::deque<QString> folderAnswers;
-    // Each entry answers one file dialog: a result text, or a function (which may raise).
-    std::deque<std::function<QString()>> fileAnswers;
+    // Each entry answers one file dialog: the chosen paths, or a function (which may raise).
+    std::deque<std::function<QStringList()>> fileAnswers;
     // Runs whenever a message box is shown (for example to act in the middle of a run).
     std::function<void(const Message&)> onMessage;
 
@@ -50,7 +50,7 @@ public:
                              bool defaultYes = true) override;
     QString inputBox(QWidget* parent, const QString& prompt, const QString& title,
                      const QString& preset) override;
-    QString openFiles(QWidget* parent, const QString& title, const QString& filter) override;
+    QStringList openFiles(QWidget* parent, const QString& title, const QString& filter) override;
     QString browseForFolder(QWidget* parent, const QString& title,
                             const QString& startFolder) override;
 

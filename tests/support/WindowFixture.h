@@ -10,6 +10,15 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <ostream>
+
+// How the window's codes read in test failures.
+inline void PrintTo(Pointer pointer, std::ostream* out) {
+    *out << "Pointer " << static_cast<int>(pointer);
+}
+inline void PrintTo(WindowState state, std::ostream* out) {
+    *out << (state == WindowState::Busy ? "Busy" : "Idle");
+}
 
 class ConversionRun;
 class FileListModel;

@@ -69,7 +69,7 @@ void ReportingProcedure::report(const RuntimeError& error) {
     reporter_.report(error, location_, line_);
 }
 
-bool ReportingProcedure::step(int line, const std::function<void()>& body) {
+bool ReportingProcedure::runStep(int line, const std::function<void()>& body) {
     if (stopped_) {
         return false;
     }
@@ -85,15 +85,15 @@ bool ReportingProcedure::step(int line, const std::function<void()>& body) {
     return false;
 }
 
-bool ReportingProcedure::test(int line, const std::function<bool()>& condition) {
+bool ReportingProcedure::runTest(int line, const std::function<bool()>& condition) {
     bool result = true;
-    step(line, [&] { result = condition(); });
+    runStep(line, [&] { result = condition(); });
     return result && !stopped_;
 }
 
-bool ReportingProcedure::endIf(int line, const std::function<bool()>& condition) {
+bool ReportingProcedure::runEndIf(int line, const std::function<bool()>& condition) {
     bool result = false;
-    if (!step(line, [&] { result = condition(); })) {
+    if (!runStep(line, [&] { result = condition(); })) {
         return stopped_;
     }
     return result;

@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <functional>
+#include <type_traits>
 
 // A run-time failure: a number and the description that the user sees.
 struct RuntimeError : std::exception {
@@ -57,36 +58,55 @@ public:
     virtual void report(const RuntimeError& error, const QString& location, int line) = 0;
 };
 
+// Whether a type numbers the steps of a reporting procedure: true for the step enums of
+// ReportSteps.h, whose values are the line numbers that users see.
+template <typename Step>
+struct IsReportStep : std::false_type {};
+
 // One run of a reporting procedure. Every step runs under a numbered line; a failure goes
 // to the reporter and the procedure goes on with its next step. The step numbers are part
-// of what users see in error reports (and quote to support): a number, once given to a
-// step, never changes, also when steps are added or removed around it.
+// of what users see in error reports (and quote to support): they are the values of the
+// step enums in ReportSteps.h, the one table of them, and the methods take those enums
+// alone.
 //
 // The one error channel: a RuntimeError is raised only by code that runs inside a step of
 // a procedure (directly or through the functions it calls, whose comments say that they
 // raise), and every step catches it. Nothing raises out of a slot, an event handler or a
 // model accessor; code that runs outside any procedure returns typed results instead
-// (ConversionResult, ConverterProcess::startError(), bool answers of the file system).
+// (ConversionResult, ConverterProcess::startError(), FileSystem's failures).
 //
 //     ReportingProcedure proc(reporter, reportLocation(ReportSite::StartUp));
-//     proc.step(100, [&] { applySkin(); });
-//     if (proc.test(102, [&] { return pathExists(cursor); })) proc.step(104, ...);
+//     proc.step(StartUpStep::ApplySkin, [&] { applySkin(); });
+//     if (proc.test(StartUpStep::CheckHandCursorFile, [&] { return pathExists(cursor); }))
+//         proc.step(StartUpStep::LoadHandCursor, ...);
 class ReportingProcedure {
+    template <typename Step>
+    using IfStep = std::enable_if_t<IsReportStep<Step>::value, bool>;
+
 public:
     using Handler = std::function<bool(const RuntimeError&)>;
 
     ReportingProcedure(Reporter& reporter, QString location);
 
-    // Runs one step at `line`. Returns false when it failed (the failure is already reported).
-    bool step(int line, const std::function<void()>& body);
+    // Runs one step. Returns false when it failed (the failure is already reported).
+    template <typename Step, IfStep<Step> = true>
+    bool step(Step line, const std::function<void()>& body) {
+        return runStep(static_cast<int>(line), body);
+    }
 
     // A condition whose guarded step is real work: a failing test counts as true, so the
     // guarded step runs next.
-    bool test(int line, const std::function<bool()>& condition);
+    template <typename Step, IfStep<Step> = true>
+    bool test(Step line, const std::function<bool()>& condition) {
+        return runTest(static_cast<int>(line), condition);
+    }
 
     // A condition whose guarded step only ends the procedure: a failing test counts as
     // false, so the procedure does not end because of it.
-    bool endIf(int line, const std::function<bool()>& condition);
+    template <typename Step, IfStep<Step> = true>
+    bool endIf(Step line, const std::function<bool()>& condition) {
+        return runEndIf(static_cast<int>(line), condition);
+    }
 
     // A handler that sees a failure before the report; returning true means it dealt with
     // it and the procedure must stop (see stopped()).
@@ -97,6 +117,10 @@ public:
     void report(const RuntimeError& error);
 
 private:
+    bool runStep(int line, const std::function<void()>& body);
+    bool runTest(int line, const std::function<bool()>& condition);
+    bool runEndIf(int line, const std::function<bool()>& condition);
+
     Reporter& reporter_;
     QString location_;
     Handler special_;

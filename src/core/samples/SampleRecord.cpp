@@ -3,6 +3,7 @@
 
 #include "core/paths/PathHelpers.h"
 #include "core/report/ErrorReport.h"
+#include "core/report/ReportSteps.h"
 #include "core/samples/Scramble.h"
 #include "core/scan/FileTests.h"
 #include "core/settings/SettingsKeys.h"
@@ -52,7 +53,7 @@ void storeSampleList(const SampleRecord& record) {
 }
 
 void recordSamplesAtStartUp(const SampleRecord& record, ReportingProcedure& startUp) {
-    for (int line : {108, 128}) {
+    for (const StartUpStep line : {StartUpStep::RecordSamples, StartUpStep::RecordSamplesAgain}) {
         if (startUp.test(line, [&] { return needsRecording(record); })) {
             startUp.step(line, [&] { storeSampleList(record); });
         }

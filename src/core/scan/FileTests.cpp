@@ -164,6 +164,28 @@ QString skipReason(const QString& path, FileSystem& fs) {
 
 }  // namespace
 
+int errorNumberFor(FileSystemError error) {
+    switch (error) {
+        case FileSystemError::AccessDenied:
+            return ErrorNumber::PermissionDenied;
+        case FileSystemError::NotFound:
+            return ErrorNumber::PathNotFound;
+        case FileSystemError::DeviceError:
+            return ErrorNumber::DeviceIoError;
+        case FileSystemError::Other:
+            break;
+    }
+    return ErrorNumber::PathFileAccessError;
+}
+
+QStringList listNamesOrRaise(FileSystem& fs, const QString& folder, FileSystem::EntryKind kind) {
+    FolderListing listing = fs.listNames(folder, kind);
+    if (listing.failed()) {
+        raiseError(errorNumberFor(listing.failure->error));
+    }
+    return std::move(listing.names);
+}
+
 QStringList listFolderFiles(const QString& folder, const QString& pattern, FileSystem& fs,
                             const SkippedFile& skipped) {
     const QChar sep = pathSeparator();
@@ -171,16 +193,15 @@ QStringList listFolderFiles(const QString& folder, const QString& pattern, FileS
     if (!dir.endsWith(sep)) {
         dir += sep;
     }
-    QStringList listed;
-    try {
-        listed = fs.listNames(dir, FileSystem::EntryKind::Files);
-    } catch (const RuntimeError& error) {
-        if (error.number == ErrorNumber::PathNotFound ||
-            error.number == ErrorNumber::PermissionDenied) {
+    const FolderListing listing = fs.listNames(dir, FileSystem::EntryKind::Files);
+    if (listing.failed()) {
+        const FileSystemError error = listing.failure->error;
+        if (error == FileSystemError::NotFound || error == FileSystemError::AccessDenied) {
             return {};
         }
-        throw;
+        raiseError(errorNumberFor(error));
     }
+    const QStringList& listed = listing.names;
 
     const NamePattern wanted(pattern);
     QStringList names;

@@ -26,6 +26,16 @@ constexpr int kPathLimit = PATH_MAX;
 // characters of the name like any other.
 bool fileExists(const QString& path, FileSystem& fs = FileSystem::native());
 
+// The failure number that the program reports for a failed file-system request, the one
+// its reports have always shown: 70 (permission denied), 76 (path not found), 57 (device
+// I/O error), or 75 (path/file access error) for any other failure.
+int errorNumberFor(FileSystemError error);
+
+// The names of a folder's entries of one kind (see FileSystem::listNames); raises the
+// failure number of errorNumberFor, with its usual description, when the folder cannot be
+// listed.
+QStringList listNamesOrRaise(FileSystem& fs, const QString& folder, FileSystem::EntryKind kind);
+
 // Told about a file that matched but is left out, with the reason ("not a regular file",
 // "the file name is not valid UTF-8; rename it", ...).
 using SkippedFile = std::function<void(const QString& path, const QString& reason)>;

@@ -4,6 +4,7 @@
 #include "core/paths/PathHelpers.h"
 #include "core/report/ErrorReport.h"
 #include "core/report/ReportLocations.h"
+#include "core/report/ReportSteps.h"
 #include "core/scan/FileTests.h"
 #include "platform/FileSystem.h"
 
@@ -102,9 +103,8 @@ void dropFirst(QStringList& folders, const QString& folder, int& index) {
 
 void SubFolderScan::run(QStringList& folders, bool recurse) {
     ReportingProcedure proc(context_.reporter, reportLocation(ReportSite::FolderScan));
-    proc.step(100, [] {});  // the folder service is the context's file system
     QStringList found;
-    proc.step(104, [&] { found.clear(); });
+    proc.step(FolderScanStep::ClearFoundFolders, [&] { found.clear(); });
 
     // Once the first folder's own tests are passed, a failure while examining a folder
     // drops that folder (70, 76) or skips it (anything else), without a report.
@@ -122,19 +122,21 @@ void SubFolderScan::run(QStringList& folders, bool recurse) {
         }
     }
 
-    proc.step(150, [&] {
+    proc.step(FolderScanStep::ScanDeeperLevels, [&] {
         if (recurse && !found.isEmpty()) {
             run(found, true);
         }
     });
 
     for (const QString& folder : std::as_const(found)) {
-        if (!proc.test(154, [&] { return context_.fs.isFolder(folder); })) {
+        if (!proc.test(FolderScanStep::CheckFoundFolder,
+                       [&] { return context_.fs.isFolder(folder); })) {
             continue;
         }
-        proc.step(156, [&] { yield(); });
-        if (proc.test(158, [&] { return !isSkippedFolder(folder, folderAttributes(folder)); })) {
-            proc.step(160, [&] { folders.append(folder); });
+        proc.step(FolderScanStep::LetWindowEventsRunAgain, [&] { yield(); });
+        if (proc.test(FolderScanStep::CheckNotHiddenSystem,
+                      [&] { return !isSkippedFolder(folder, folderAttributes(folder)); })) {
+            proc.step(FolderScanStep::AddFoundFolder, [&] { folders.append(folder); });
         }
     }
 }
@@ -143,10 +145,10 @@ void SubFolderScan::run(QStringList& folders, bool recurse) {
 // reported one by one; afterwards a failure leaves this function.
 void SubFolderScan::firstPassEntry(ReportingProcedure& proc, const QString& folder,
                                    QStringList& found, bool& listingHandled) {
-    const auto skipIf = [&](int line, const std::function<bool()>& condition) {
+    const auto skipIf = [&](FolderScanStep line, const std::function<bool()>& condition) {
         return listingHandled ? condition() : proc.endIf(line, condition);
     };
-    const auto perform = [&](int line, const std::function<void()>& body) {
+    const auto perform = [&](FolderScanStep line, const std::function<void()>& body) {
         if (listingHandled) {
             body();
         } else {
@@ -154,7 +156,7 @@ void SubFolderScan::firstPassEntry(ReportingProcedure& proc, const QString& fold
         }
     };
 
-    if (skipIf(108, [&] { return !context_.fs.isFolder(folder); })) {
+    if (skipIf(FolderScanStep::SkipMissingFolder, [&] { return !context_.fs.isFolder(folder); })) {
         // A folder the listing named whose path leads nowhere.
         const QString problem = folderNameProblem(folder);
         if (!problem.isEmpty()) {
@@ -162,14 +164,15 @@ void SubFolderScan::firstPassEntry(ReportingProcedure& proc, const QString& fold
         }
         return;
     }
-    if (skipIf(110, [&] { return folder.size() >= kPathLimit; })) {
+    if (skipIf(FolderScanStep::SkipOverlongPath, [&] { return folder.size() >= kPathLimit; })) {
         noteSkipped(folder, folderNameProblem(folder));
         return;
     }
     int word = 0;
-    perform(112, [&] { word = folderAttributes(folder); });
-    perform(114, [&] { yield(); });
-    if (skipIf(116, [&] { return isSkippedFolder(folder, word); })) {
+    perform(FolderScanStep::ReadFolderAttributes, [&] { word = folderAttributes(folder); });
+    perform(FolderScanStep::LetWindowEventsRun, [&] { yield(); });
+    if (skipIf(FolderScanStep::SkipHiddenSystemFolder,
+               [&] { return isSkippedFolder(folder, word); })) {
         return;
     }
     listingHandled = true;
@@ -178,7 +181,7 @@ void SubFolderScan::firstPassEntry(ReportingProcedure& proc, const QString& fold
 
 void SubFolderScan::addChildFolders(const QString& folder, QStringList& found) {
     const QChar sep = pathSeparator();
-    const QStringList names = context_.fs.listNames(folder, FileSystem::EntryKind::Folders);
+    const QStringList names = listNamesOrRaise(context_.fs, folder, FileSystem::EntryKind::Folders);
     for (const QString& name : names) {
         yield();
         if (name == QStringLiteral(".") || name == QStringLiteral("..")) {
@@ -229,11 +232,11 @@ void FolderFiles::add(const QString& entry) {
     FileSystem& fs = context_.fs;
     const QChar sep = pathSeparator();
     folder_ = entry;
-    proc_.step(120, [this] { folder_.chop(1); });
+    proc_.step(FolderTreeStep::DropTrailingSeparator, [this] { folder_.chop(1); });
     prefix_ = folder_ + sep;
     const FolderVisit visit(fs, prefix_);
     names_.clear();
-    proc_.step(122, [this] {
+    proc_.step(FolderTreeStep::ListFiles, [this] {
         SkippedFile skipped;
         if (context_.skipped) {
             skipped = [this](const QString& path, const QString& reason) {
@@ -256,7 +259,7 @@ void FolderFiles::add(const QString& entry) {
         if (proc_.stopped()) {
             context_.addRows(batch_);
         } else {
-            proc_.step(132, [this] { context_.addRows(batch_); });
+            proc_.step(FolderTreeStep::AddFolderRows, [this] { context_.addRows(batch_); });
         }
         batch_.clear();
     }
@@ -264,20 +267,20 @@ void FolderFiles::add(const QString& entry) {
 
 void FolderFiles::examine(const QString& name) {
     name_ = &name;
-    if (proc_.endIf(126, [this] { return name_->startsWith(u'~'); })) {
+    if (proc_.endIf(FolderTreeStep::SkipTildeName, [this] { return name_->startsWith(u'~'); })) {
         return;
     }
     path_.clear();
-    proc_.step(128, [this] { path_ = prefix_ + *name_; });
+    proc_.step(FolderTreeStep::JoinPath, [this] { path_ = prefix_ + *name_; });
     // listFolderFiles confirmed the name a moment ago from the same listing, and the file
     // system may answer this second test from that listing too.
-    const bool wanted = proc_.test(132, [this] {
+    const bool wanted = proc_.test(FolderTreeStep::CheckFile, [this] {
         return fileExists(path_, context_.fs) && !context_.fs.isPlainHiddenFile(path_);
     });
     if (!wanted) {
         return;
     }
-    proc_.step(132, [this] {
+    proc_.step(FolderTreeStep::AddFile, [this] {
         QString row = collapse_ ? collapseDoubledSeparators(path_) : std::move(path_);
         if (context_.addRows) {
             batch_.append(std::move(row));
@@ -304,8 +307,10 @@ void collectSubFolders(QStringList& folders, bool recurse, const ScanContext& co
 void addFolderTreeFiles(const QString& folder, const QString& pattern, const ScanContext& context,
                         ReportingProcedure& proc) {
     QStringList folders;
-    proc.step(114, [&] { folders = QStringList{folder + pathSeparator()}; });
-    proc.step(116, [&] { collectSubFolders(folders, true, context); });
+    proc.step(FolderTreeStep::StartFolderList,
+              [&] { folders = QStringList{folder + pathSeparator()}; });
+    proc.step(FolderTreeStep::CollectSubFolders,
+              [&] { collectSubFolders(folders, true, context); });
     FolderFiles files(pattern, context, proc);
     for (const QString& entry : std::as_const(folders)) {
         files.add(entry);

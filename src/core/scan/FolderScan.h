@@ -48,6 +48,7 @@ void collectSubFolders(QStringList& folders, bool recurse, const ScanContext& co
 // Appends to the file list every file of `folder` (without trailing separator, or a root)
 // and of all folders below it whose name matches `pattern`, folder by folder in the order
 // of collectSubFolders. Names beginning with "~" and files that are exactly hidden +
-// archive (34) are left out. Failures are reported by `caller`, under its own step numbers.
+// archive (34) are left out. Failures are reported by `caller`, with its location and the
+// numbers of FolderTreeStep.
 void addFolderTreeFiles(const QString& folder, const QString& pattern, const ScanContext& context,
                         ReportingProcedure& caller);

@@ -4,11 +4,18 @@
 #include "core/paths/PathHelpers.h"
 #include "core/report/ErrorReport.h"
 #include "core/report/ReportLocations.h"
+#include "core/report/ReportSteps.h"
 #include "gui/DialogReporter.h"
 #include "gui/Dialogs.h"
 #include "gui/filelist/FileListModel.h"
 
 #include <QStringList>
+
+namespace {
+
+using Step = AddFilesStep;
+
+}  // namespace
 
 void addFilesFromDialog(Dialogs& dialogs, QWidget* window, const QString& applicationTitle,
                         FileListModel& list) {
@@ -28,24 +35,23 @@ void addFilesFromDialog(Dialogs& dialogs, QWidget* window, const QString& applic
     // The dialog is set up afresh for every showing.
     const QString title = QStringLiteral("Add File(s) - Hold Ctrl to select multiple files");
     const QString filter = QStringLiteral("PDF (*.pdf)");
-    QString fileName;
-    proc.step(112, [&] { fileName = dialogs.openFiles(window, title, filter); });
-    if (proc.stopped() || proc.endIf(114, [&] { return fileName.isEmpty(); })) {
+    QStringList chosen;
+    proc.step(Step::ShowFileDialog, [&] { chosen = dialogs.openFiles(window, title, filter); });
+    if (proc.stopped() || proc.endIf(Step::EndIfNothingChosen, [&] { return chosen.isEmpty(); })) {
         return;
     }
-    QStringList parts;
-    proc.step(116, [&] { parts = fileName.split(QChar(u'\0')); });
-    if (parts.size() <= 1) {
+    // One file is added exactly as the dialog gave it; several with doubled separators
+    // collapsed.
+    if (chosen.size() == 1) {
         QString path;
-        proc.step(120, [&] { path = parts.value(0); });
-        proc.step(122, [&] { list.addRow(path); });
+        proc.step(Step::TakeSingleFile, [&] { path = chosen.front(); });
+        proc.step(Step::AddSingleFile, [&] { list.addRow(path); });
         return;
     }
-    const QChar sep = pathSeparator();
-    for (int i = 1; i < parts.size(); ++i) {
+    for (const QString& chosenPath : std::as_const(chosen)) {
         QString path;
-        proc.step(136, [&] { path = parts[0] + sep + parts[i]; });
-        proc.step(138, [&] { path = collapseDoubledSeparators(path); });
-        proc.step(140, [&] { list.addRow(path); });
+        proc.step(Step::TakeChosenFile, [&] { path = chosenPath; });
+        proc.step(Step::CollapseDoubledSeparators, [&] { path = collapseDoubledSeparators(path); });
+        proc.step(Step::AddChosenFile, [&] { list.addRow(path); });
     }
 }

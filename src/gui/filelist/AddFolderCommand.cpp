@@ -3,6 +3,7 @@
 
 #include "core/report/ErrorReport.h"
 #include "core/report/ReportLocations.h"
+#include "core/report/ReportSteps.h"
 #include "core/settings/SettingsKeys.h"
 #include "core/settings/SettingsStore.h"
 #include "gui/DialogReporter.h"
@@ -17,45 +18,43 @@ const QString kPrompt = QStringLiteral("Enter file extension to load:") + QStrin
 const QString& kExtensionKey = SettingsKey::ScanExtension;
 const QString& kLastFolderKey = SettingsKey::LastScanFolder;
 
-constexpr int kBusyPointer = 11;
-constexpr int kDefaultPointer = 0;
-
 }  // namespace
 
 void addFolderFromDialogs(AddFolderUi& ui) {
     DialogReporter reporter(ui.dialogs, ui.parent);
     ReportingProcedure proc(reporter, reportLocation(ReportSite::AddFolder));
-    const auto setPointer = [&](int pointer) {
-        if (ui.setPointer) {
-            ui.setPointer(pointer);
+    const auto setState = [&](WindowState state) {
+        if (ui.setState) {
+            ui.setState(state);
         }
     };
 
     QString answer;
-    proc.step(100, [&] {
+    proc.step(AddFolderStep::AskExtension, [&] {
         answer = ui.dialogs.inputBox(ui.parent, kPrompt, ui.applicationTitle,
                                      ui.settings.read(kExtensionKey, QStringLiteral("pdf")));
         if (!answer.isEmpty()) {
             ui.settings.write(kExtensionKey, answer);
         }
     });
-    if (proc.endIf(102, [&] { return answer.isEmpty(); })) {
+    if (proc.endIf(AddFolderStep::EndIfNoExtension, [&] { return answer.isEmpty(); })) {
         return;
     }
 
     QString chosen;
-    proc.step(104, [&] {
+    proc.step(AddFolderStep::ChooseFolder, [&] {
         ui.rememberedFolder = ui.settings.read(kLastFolderKey, QString());
         chosen = ui.dialogs.browseForFolder(ui.parent, QStringLiteral("Please select folder:"),
                                             ui.rememberedFolder);
     });
-    if (proc.endIf(106, [&] { return chosen.isEmpty(); })) {
+    if (proc.endIf(AddFolderStep::EndIfNoFolder, [&] { return chosen.isEmpty(); })) {
         return;
     }
-    proc.step(333, [&] { ui.rememberedFolder = chosen; });
-    proc.step(334, [&] { ui.settings.write(kLastFolderKey, ui.rememberedFolder); });
+    proc.step(AddFolderStep::RememberFolder, [&] { ui.rememberedFolder = chosen; });
+    proc.step(AddFolderStep::StoreRememberedFolder,
+              [&] { ui.settings.write(kLastFolderKey, ui.rememberedFolder); });
 
-    proc.step(112, [&] { setPointer(kBusyPointer); });
+    proc.step(AddFolderStep::ShowHourglass, [&] { setState(WindowState::Busy); });
     addFolderTreeFiles(chosen, QStringLiteral("*.") + answer, ui.scan, proc);
-    proc.step(136, [&] { setPointer(kDefaultPointer); });
+    proc.step(AddFolderStep::RestorePointer, [&] { setState(WindowState::Idle); });
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/scan/FolderScan.h"
+#include "gui/WindowState.h"
 
 #include <QString>
 
@@ -17,11 +18,11 @@ struct AddFolderUi {
     SettingsStore& settings;
     QWidget* parent;
     QString applicationTitle;
-    std::function<void(int)> setPointer;  // the window's mouse pointer: 11 busy, 0 default
+    std::function<void(WindowState)> setState;  // the window's busy state; may be empty
     ScanContext scan;
     QString rememberedFolder;  // the folder last chosen here, kept for the whole run
 };
 
 // The click on "Add All PDF File(s) In Folder": asks for an extension and a folder,
-// remembers both, and adds the matching files of the folder tree under the busy pointer.
+// remembers both, and adds the matching files of the folder tree while the window is busy.
 void addFolderFromDialogs(AddFolderUi& ui);

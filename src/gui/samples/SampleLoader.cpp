@@ -3,6 +3,7 @@
 
 #include "core/report/ErrorReport.h"
 #include "core/report/ReportLocations.h"
+#include "core/report/ReportSteps.h"
 #include "gui/DialogReporter.h"
 #include "gui/Dialogs.h"
 #include "gui/filelist/FileListModel.h"
@@ -33,5 +34,5 @@ void addRecordedSamples(const SampleLoadUi& ui, FileListModel& list) {
 void loadSamples(const SampleLoadUi& ui, FileListModel& list) {
     DialogReporter reporter(ui.dialogs, ui.parent);
     ReportingProcedure proc(reporter, reportLocation(ReportSite::LoadSamples));
-    proc.step(100, [&] { addRecordedSamples(ui, list); });
+    proc.step(LoadSamplesStep::AddRecordedSamples, [&] { addRecordedSamples(ui, list); });
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/FileSystem.h"
 
-#include "core/report/ErrorReport.h"
+#include "platform/ProcessControl.h"
 
 #include <QFile>
 
@@ -27,7 +27,7 @@ bool hasDotName(QStringView path) {
     return isDotName(path.mid(path.lastIndexOf(u'/') + 1));
 }
 
-// A file descriptor closed when the object goes (also when a listing raises a failure).
+// A file descriptor closed when the object goes (also when a listing fails).
 struct FolderHandle {
     int fd = -1;
     FolderHandle() = default;
@@ -64,21 +64,26 @@ bool statPath(const QString& path, struct stat* st) {
     return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), st) == 0;
 }
 
-[[noreturn]] void raiseListingError(int error) {
+FileSystemError listingError(int error) {
     switch (error) {
         case EACCES:
         case EPERM:
-            raiseError(ErrorNumber::PermissionDenied);
+            return FileSystemError::AccessDenied;
         case ENOENT:
         case ENOTDIR:
         case ENAMETOOLONG:
         case ELOOP:
-            raiseError(ErrorNumber::PathNotFound);
+            return FileSystemError::NotFound;
         case EIO:
-            raiseError(ErrorNumber::DeviceIoError);
+            return FileSystemError::DeviceError;
         default:
-            raiseError(ErrorNumber::PathFileAccessError);
+            return FileSystemError::Other;
     }
+}
+
+// A listing that failed with the system's failure number `error`.
+FolderListing failedListing(int error) {
+    return FolderListing{{}, FileSystemFailure{listingError(error), systemErrorText(error)}};
 }
 
 }  // namespace
@@ -130,7 +135,7 @@ int NativeFileSystem::attributes(const QString& path) {
     return word;
 }
 
-QStringList NativeFileSystem::listNames(const QString& folder, EntryKind kind) {
+FolderListing NativeFileSystem::listNames(const QString& folder, EntryKind kind) {
     const bool wantFolders = kind == EntryKind::Folders;
     const bool visited = visitHandle_ >= 0 && folder == visitPrefix_;
     // A file listing of the visited folder is remembered for the queries that follow it.
@@ -146,13 +151,13 @@ QStringList NativeFileSystem::listNames(const QString& folder, EntryKind kind) {
     int fd = visitHandle_;
     if (visited && visitReadable_) {
         if (::lseek(fd, 0, SEEK_SET) < 0) {
-            raiseListingError(errno);
+            return failedListing(errno);
         }
     } else {
         fd = opened.fd =
             ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
-            raiseListingError(errno);
+            return failedListing(errno);
         }
     }
 
@@ -162,7 +167,7 @@ QStringList NativeFileSystem::listNames(const QString& folder, EntryKind kind) {
     for (;;) {
         const ssize_t size = ::getdents64(fd, buffer, sizeof buffer);
         if (size < 0) {
-            raiseListingError(errno);
+            return failedListing(errno);
         }
         if (size == 0) {
             break;
@@ -192,7 +197,7 @@ QStringList NativeFileSystem::listNames(const QString& folder, EntryKind kind) {
         listedNames_ = names;
         listedRegular_ = std::move(regular);
     }
-    return names;
+    return FolderListing{std::move(names), std::nullopt};
 }
 
 bool NativeFileSystem::isRoot(const QString& folder) {

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/FileSystem.h"
 
-#include "core/report/ErrorReport.h"
-
 #include <QDir>
 #include <QFile>
 
@@ -19,6 +17,31 @@ constexpr DWORD kReportedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_H
                                       FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_REPARSE_POINT |
                                       FILE_ATTRIBUTE_COMPRESSED;
 
+// The system's words for a failure number of GetLastError().
+QString windowsErrorText(DWORD error) {
+    wchar_t* text = nullptr;
+    const DWORD size = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    QString result = size > 0 ? QString::fromWCharArray(text, static_cast<int>(size)).trimmed()
+                              : QString::number(error);
+    ::LocalFree(text);
+    return result;
+}
+
+FileSystemError listingError(DWORD error) {
+    switch (error) {
+        case ERROR_ACCESS_DENIED:
+            return FileSystemError::AccessDenied;
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_DIRECTORY:
+        case ERROR_INVALID_NAME:
+            return FileSystemError::NotFound;
+        default:
+            return FileSystemError::Other;
+    }
+}
+
 }  // namespace
 
 int NativeFileSystem::attributes(const QString& path) {
@@ -32,7 +55,7 @@ int NativeFileSystem::attributes(const QString& path) {
     return static_cast<int>(word & kReportedAttributes);
 }
 
-QStringList NativeFileSystem::listNames(const QString& folder, EntryKind kind) {
+FolderListing NativeFileSystem::listNames(const QString& folder, EntryKind kind) {
     QString pattern = folder;
     if (!pattern.endsWith(u'\\')) {
         pattern += u'\\';
@@ -43,18 +66,11 @@ QStringList NativeFileSystem::listNames(const QString& folder, EntryKind kind) {
                                        FindExSearchNameMatch, nullptr, 0);
     QStringList names;
     if (search == INVALID_HANDLE_VALUE) {
-        switch (::GetLastError()) {
-            case ERROR_FILE_NOT_FOUND:
-                return names;  // an empty drive root
-            case ERROR_ACCESS_DENIED:
-                raiseError(ErrorNumber::PermissionDenied);
-            case ERROR_PATH_NOT_FOUND:
-            case ERROR_DIRECTORY:
-            case ERROR_INVALID_NAME:
-                raiseError(ErrorNumber::PathNotFound);
-            default:
-                raiseError(ErrorNumber::PathFileAccessError);
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND) {
+            return FolderListing{names, std::nullopt};  // an empty drive root
         }
+        return FolderListing{{}, FileSystemFailure{listingError(error), windowsErrorText(error)}};
     }
     const bool wantFolders = kind == EntryKind::Folders;
     do {
@@ -68,7 +84,7 @@ QStringList NativeFileSystem::listNames(const QString& folder, EntryKind kind) {
         }
     } while (::FindNextFileW(search, &data));
     ::FindClose(search);
-    return names;
+    return FolderListing{std::move(names), std::nullopt};
 }
 
 bool NativeFileSystem::isRoot(const QString& folder) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/report/ErrorReport.h"
 #include "core/report/ReportLocations.h"
+#include "core/report/ReportSteps.h"
 #include "support/RecordingReporter.h"
 
 #include <gtest/gtest.h>
@@ -36,10 +37,10 @@ TEST(ErrorReport, EveryFailureIsReportedAndTheProcedureGoesOn) {
     RecordingReporter reporter;
     ReportingProcedure proc(reporter, kLocation);
     std::vector<int> ran;
-    proc.step(100, [&] { raiseError(13); });
-    proc.step(102, [&] { ran.push_back(102); });
-    proc.step(104, [&] { raiseError(5); });
-    proc.step(106, [&] { ran.push_back(106); });
+    proc.step(StartUpStep::ApplySkin, [&] { raiseError(13); });
+    proc.step(StartUpStep::CheckHandCursorFile, [&] { ran.push_back(102); });
+    proc.step(StartUpStep::LoadHandCursor, [&] { raiseError(5); });
+    proc.step(StartUpStep::OpenHomePageByChance, [&] { ran.push_back(106); });
 
     EXPECT_EQ(ran, (std::vector<int>{102, 106}));
     ASSERT_EQ(reporter.entries.size(), 2u);
@@ -56,7 +57,7 @@ TEST(ErrorReport, EveryFailureIsReportedAndTheProcedureGoesOn) {
 TEST(ErrorReport, OutOfMemoryInAStepIsReportedAsFailureSeven) {
     RecordingReporter reporter;
     ReportingProcedure proc(reporter, kLocation);
-    EXPECT_FALSE(proc.step(120, [] { throw std::bad_alloc(); }));
+    EXPECT_FALSE(proc.step(StartConvertingStep::ShowHourglass, [] { throw std::bad_alloc(); }));
     ASSERT_EQ(reporter.entries.size(), 1u);
     EXPECT_EQ(reporter.entries[0].number, 7);
     EXPECT_EQ(reporter.entries[0].description, "Out of memory");
@@ -66,10 +67,10 @@ TEST(ErrorReport, OutOfMemoryInAStepIsReportedAsFailureSeven) {
 TEST(ErrorReport, FailingTestRunsItsGuardedStepButNeverAnEarlyEnd) {
     RecordingReporter reporter;
     ReportingProcedure proc(reporter, kLocation);
-    EXPECT_TRUE(proc.test(142, [&]() -> bool { raiseError(13); }));
-    EXPECT_FALSE(proc.endIf(102, [&]() -> bool { raiseError(13); }));
-    EXPECT_TRUE(proc.endIf(102, [] { return true; }));
-    EXPECT_FALSE(proc.test(142, [] { return false; }));
+    EXPECT_TRUE(proc.test(StartUpStep::CheckSaveToFolder, [&]() -> bool { raiseError(13); }));
+    EXPECT_FALSE(proc.endIf(AddFolderStep::EndIfNoExtension, [&]() -> bool { raiseError(13); }));
+    EXPECT_TRUE(proc.endIf(AddFolderStep::EndIfNoExtension, [] { return true; }));
+    EXPECT_FALSE(proc.test(StartUpStep::CheckSaveToFolder, [] { return false; }));
     EXPECT_EQ(reporter.entries.size(), 2u);
 }
 
@@ -78,8 +79,8 @@ TEST(ErrorReport, SpecialHandlerStopsTheProcedureWithoutTheReport) {
     ReportingProcedure proc(reporter, kLocation);
     proc.setSpecialHandler([](const RuntimeError& e) { return e.number == 20476; });
     bool after = false;
-    proc.step(112, [] { raiseError(20476); });
-    proc.step(114, [&] { after = true; });
+    proc.step(AddFilesStep::ShowFileDialog, [] { raiseError(20476); });
+    proc.step(AddFilesStep::EndIfNothingChosen, [&] { after = true; });
     EXPECT_TRUE(proc.stopped());
     EXPECT_FALSE(after);
     EXPECT_TRUE(reporter.entries.empty());

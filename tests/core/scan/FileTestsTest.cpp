@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/report/ErrorReport.h"
 #include "core/scan/FileTests.h"
+#include "platform/ProcessControl.h"
 #include "support/FakeFileSystem.h"
 #include "support/FileTree.h"
 #include "support/QtPrinters.h"
@@ -8,6 +9,8 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #ifndef Q_OS_WIN
 #include "support/Sorted.h"
@@ -177,7 +180,7 @@ TEST(FolderVisit, AnswersAfterAListingAreTheFreshOnes) {
     NativeFileSystem fresh;
     NativeFileSystem fs;
     const FolderVisit visit(fs, dir);
-    const QStringList listed = fs.listNames(dir, FileSystem::EntryKind::Files);
+    const QStringList listed = fs.listNames(dir, FileSystem::EntryKind::Files).names;
     ASSERT_EQ(listed.size(), 10) << "every entry but the folders and the link to one";
 
     QStringList forward = listed;
@@ -207,7 +210,7 @@ TEST(FolderVisit, ListingAnswersEndWithTheNextListingAndWithTheVisit) {
         const FolderVisit visit(fs, dir);
         fs.listNames(dir, FileSystem::EntryKind::Files);
         tree.remove("dir/a.pdf");
-        EXPECT_EQ(fs.listNames(dir, FileSystem::EntryKind::Files), QStringList({"b.pdf"}));
+        EXPECT_EQ(fs.listNames(dir, FileSystem::EntryKind::Files).names, QStringList({"b.pdf"}));
         EXPECT_FALSE(fs.isExistingFile(a));
         EXPECT_EQ(fs.attributes(a), -1);
         EXPECT_TRUE(fs.isExistingFile(b));
@@ -240,8 +243,8 @@ TEST(FolderVisit, TheVisitedFolderIsListedInFullEveryTime) {
     tree.link("dir/to-sub", "dir/sub");
     const QString dir = tree.path("dir/");
     NativeFileSystem fresh;
-    const QStringList files = sorted(fresh.listNames(dir, FileSystem::EntryKind::Files));
-    const QStringList folders = sorted(fresh.listNames(dir, FileSystem::EntryKind::Folders));
+    const QStringList files = sorted(fresh.listNames(dir, FileSystem::EntryKind::Files).names);
+    const QStringList folders = sorted(fresh.listNames(dir, FileSystem::EntryKind::Folders).names);
     ASSERT_EQ(files.size(), 4);
     ASSERT_EQ(folders, QStringList({"sub", "to-sub"}));
 
@@ -249,8 +252,8 @@ TEST(FolderVisit, TheVisitedFolderIsListedInFullEveryTime) {
     const FolderVisit visit(fs, dir);
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        EXPECT_EQ(sorted(fs.listNames(dir, FileSystem::EntryKind::Files)), files);
-        EXPECT_EQ(sorted(fs.listNames(dir, FileSystem::EntryKind::Folders)), folders);
+        EXPECT_EQ(sorted(fs.listNames(dir, FileSystem::EntryKind::Files).names), files);
+        EXPECT_EQ(sorted(fs.listNames(dir, FileSystem::EntryKind::Folders).names), folders);
     }
 }
 
@@ -268,11 +271,11 @@ TEST(FolderVisit, FolderThatCannotBeReadStillAnswersForItsEntries) {
     NativeFileSystem fs;
     {
         const FolderVisit visit(fs, dir);
-        try {
-            fs.listNames(dir, FileSystem::EntryKind::Files);
-            ADD_FAILURE() << "the listing must fail";
-        } catch (const RuntimeError& error) {
-            EXPECT_EQ(error.number, ErrorNumber::PermissionDenied);
+        const FolderListing listing = fs.listNames(dir, FileSystem::EntryKind::Files);
+        EXPECT_TRUE(listing.failed()) << "the listing must fail";
+        if (listing.failed()) {
+            EXPECT_EQ(listing.failure->error, FileSystemError::AccessDenied);
+            EXPECT_EQ(listing.failure->reason, systemErrorText(EACCES));
         }
         EXPECT_TRUE(fs.isExistingFile(file));
         EXPECT_EQ(fs.attributes(file) & ~FileAttribute::ReadOnly, FileAttribute::Archive);
@@ -343,8 +346,8 @@ TEST(listFolderFiles, UnreadableOrMissingFolderGivesNoNamesButOtherFailuresPassO
     tree.file("locked/a.pdf");
     tree.file("broken/a.pdf");
     FakeFileSystem fs;
-    fs.listingFailures[tree.path("locked")] = ErrorNumber::PermissionDenied;
-    fs.listingFailures[tree.path("broken")] = ErrorNumber::DeviceIoError;
+    fs.listingFailures[tree.path("locked")] = FileSystemError::AccessDenied;
+    fs.listingFailures[tree.path("broken")] = FileSystemError::DeviceError;
 
     EXPECT_TRUE(listFolderFiles(tree.path("missing"), "*.*", fs).isEmpty());
     EXPECT_TRUE(listFolderFiles(tree.path("locked"), "*.*", fs).isEmpty());
@@ -353,6 +356,36 @@ TEST(listFolderFiles, UnreadableOrMissingFolderGivesNoNamesButOtherFailuresPassO
         ADD_FAILURE() << "a device failure must reach the caller";
     } catch (const RuntimeError& error) {
         EXPECT_EQ(error.number, 57);
+    }
+}
+
+// The file system says why a listing failed in its own terms; the reports show the failure
+// numbers they have always shown for it.
+TEST(listNames, FailuresComeTypedAndMapToTheReportedNumbers) {
+    FileTree tree;
+    tree.file("plain.pdf");
+    NativeFileSystem fs;
+    for (const QString& folder : {tree.path("missing/"), tree.path("plain.pdf/")}) {
+        const FolderListing listing = fs.listNames(folder, FileSystem::EntryKind::Files);
+        ASSERT_TRUE(listing.failed()) << folder.toStdString();
+        EXPECT_EQ(listing.failure->error, FileSystemError::NotFound);
+        EXPECT_FALSE(listing.failure->reason.isEmpty());
+        EXPECT_TRUE(listing.names.isEmpty());
+    }
+#ifndef Q_OS_WIN
+    EXPECT_EQ(fs.listNames(tree.path("missing/"), FileSystem::EntryKind::Files).failure->reason,
+              systemErrorText(ENOENT));
+#endif
+    EXPECT_FALSE(fs.listNames(tree.path(), FileSystem::EntryKind::Files).failed());
+
+    const std::pair<FileSystemError, int> numbers[] = {
+        {FileSystemError::AccessDenied, ErrorNumber::PermissionDenied},
+        {FileSystemError::NotFound, ErrorNumber::PathNotFound},
+        {FileSystemError::DeviceError, ErrorNumber::DeviceIoError},
+        {FileSystemError::Other, ErrorNumber::PathFileAccessError},
+    };
+    for (const auto& [error, number] : numbers) {
+        EXPECT_EQ(errorNumberFor(error), number) << number;
     }
 }
 

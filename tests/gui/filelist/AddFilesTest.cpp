@@ -9,7 +9,7 @@
 
 namespace {
 
-QStringList addWithAnswer(ScriptedDialogs& dialogs, const QString& answer) {
+QStringList addWithAnswer(ScriptedDialogs& dialogs, const QStringList& answer) {
     FileListModel list;
     list.addRow("/already.pdf");
     dialogs.fileAnswers.push_back([answer] { return answer; });
@@ -19,21 +19,23 @@ QStringList addWithAnswer(ScriptedDialogs& dialogs, const QString& answer) {
 
 TEST(AddFiles, DialogResultsBecomeRows) {
     struct Case {
-        QString answer;
+        QStringList answer;
         QStringList rows;
     };
-    const QChar nul(u'\0');
     const Case cases[] = {
-        {"", {}},
-        {"/docs/a.pdf", {"/docs/a.pdf"}},
-        {"/already.pdf", {"/already.pdf"}},  // a second row with the same text
-        {"/docs/notes.txt", {"/docs/notes.txt"}},
-        {QString("/docs") + nul + "b.pdf" + nul + "a.pdf", {"/docs/b.pdf", "/docs/a.pdf"}},
-        {QString("/") + nul + "a.pdf" + nul + "b.pdf", {"/a.pdf", "/b.pdf"}},
+        {{}, {}},
+        {{"/docs/a.pdf"}, {"/docs/a.pdf"}},
+        {{"/already.pdf"}, {"/already.pdf"}},  // a second row with the same text
+        {{"/docs/notes.txt"}, {"/docs/notes.txt"}},
+        {{"/docs/b.pdf", "/docs/a.pdf"}, {"/docs/b.pdf", "/docs/a.pdf"}},
+        {{"/a.pdf", "/b.pdf"}, {"/a.pdf", "/b.pdf"}},
+        // One file is taken as given; of several, doubled separators are collapsed.
+        {{"/docs//a.pdf"}, {"/docs//a.pdf"}},
+        {{"/docs//b.pdf", "/docs/a.pdf"}, {"/docs/b.pdf", "/docs/a.pdf"}},
     };
     for (const Case& c : cases) {
         ScriptedDialogs dialogs;
-        EXPECT_EQ(addWithAnswer(dialogs, c.answer), c.rows) << c.answer.toStdString();
+        EXPECT_EQ(addWithAnswer(dialogs, c.answer), c.rows) << c.answer.join(u'|').toStdString();
         ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
         EXPECT_EQ(dialogs.fileDialogs[0], "Add File(s) - Hold Ctrl to select multiple files");
         EXPECT_EQ(dialogs.lastFilter, "PDF (*.pdf)");
@@ -45,7 +47,7 @@ TEST(AddFiles, TooManyFilesShowsItsOwnMessageAndAddsNothing) {
     ScriptedDialogs dialogs;
     FileListModel list;
     dialogs.fileAnswers.push_back(
-        []() -> QString { raiseError(ErrorNumber::FileNameBufferTooSmall); });
+        []() -> QStringList { raiseError(ErrorNumber::FileNameBufferTooSmall); });
     addFilesFromDialog(dialogs, nullptr, "Tessarine", list);
     EXPECT_EQ(list.count(), 0);
     ASSERT_EQ(dialogs.messages.size(), 1u);
@@ -59,20 +61,11 @@ TEST(AddFiles, TooManyFilesShowsItsOwnMessageAndAddsNothing) {
 TEST(AddFiles, OtherDialogFailuresGetTheReportAndTheHandlerGoesOn) {
     ScriptedDialogs dialogs;
     FileListModel list;
-    dialogs.fileAnswers.push_back([]() -> QString { raiseError(ErrorNumber::InvalidCall); });
+    dialogs.fileAnswers.push_back([]() -> QStringList { raiseError(ErrorNumber::InvalidCall); });
     addFilesFromDialog(dialogs, nullptr, "Tessarine", list);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.messages[0].text.contains("PushButton1_Click at line 112\r\r"));
     EXPECT_EQ(list.count(), 0);  // the empty result then ends it at line 114
-}
-
-TEST(AddFiles, QtDialogSelectionsMapToTheDialogResult) {
-    EXPECT_EQ(fileDialogResult({}), "");
-    EXPECT_EQ(fileDialogResult({"/d/a.pdf"}), "/d/a.pdf");
-    EXPECT_EQ(fileDialogResult({"/d/a.pdf", "/d/b c.pdf"}),
-              QString("/d") + QChar(u'\0') + "a.pdf" + QChar(u'\0') + "b c.pdf");
-    EXPECT_EQ(fileDialogResult({"/a.pdf", "/b.pdf"}),
-              QString("/") + QChar(u'\0') + "a.pdf" + QChar(u'\0') + "b.pdf");
 }
 
 }  // namespace

@@ -26,12 +26,12 @@ protected:
     ScriptedDialogs dialogs;
     DialogReporter scanReporter{dialogs, nullptr};
     QStringList rows;
-    QList<int> pointers;
+    QList<WindowState> states;
     AddFolderUi ui{dialogs,
                    settings,
                    nullptr,
                    QStringLiteral("Tessarine"),
-                   [this](int pointer) { pointers << pointer; },
+                   [this](WindowState state) { states << state; },
                    ScanContext{fs, scanReporter, [this](const QString& row) { rows << row; }, {}},
                    {}};
 
@@ -59,7 +59,7 @@ TEST_F(AddFolderCommandTest, AsksForExtensionAndFolderAndAddsTheMatchingFiles) {
     EXPECT_EQ(dialogs.browses[0].title, "Please select folder:");
     EXPECT_EQ(dialogs.browses[0].startFolder, "");
     EXPECT_EQ(rows, tree.paths({"docs/a.pdf", "docs/sub/c.PDF"}));
-    EXPECT_EQ(pointers, QList<int>({11, 0}));
+    EXPECT_EQ(states, QList<WindowState>({WindowState::Busy, WindowState::Idle}));
     EXPECT_EQ(settings.read("Extension", "pdf"), "pdf");
     EXPECT_EQ(settings.read("LastFolder", ""), tree.path("docs"));
     EXPECT_EQ(ui.rememberedFolder, tree.path("docs"));
@@ -97,12 +97,12 @@ TEST_F(AddFolderCommandTest, CancelInEitherPromptEndsTheClick) {
     EXPECT_EQ(settings.read("LastFolder", ""), "/earlier");
 
     EXPECT_TRUE(rows.isEmpty());
-    EXPECT_TRUE(pointers.isEmpty());
+    EXPECT_TRUE(states.isEmpty());
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(AddFolderCommandTest, FailedScanIsReportedAndThePointerComesBack) {
-    fs.listingFailures[tree.path("docs/sub")] = ErrorNumber::DeviceIoError;
+    fs.listingFailures[tree.path("docs/sub")] = FileSystemError::DeviceError;
 
     click("pdf", tree.path("docs"));
 
@@ -110,7 +110,7 @@ TEST_F(AddFolderCommandTest, FailedScanIsReportedAndThePointerComesBack) {
     EXPECT_EQ(dialogs.messageTexts(),
               QStringList({errorReportText(
                   "Device I/O error", "in Velquist2021/08/31.Form1.PushButton4_Click ", 122)}));
-    EXPECT_EQ(pointers, QList<int>({11, 0}));
+    EXPECT_EQ(states, QList<WindowState>({WindowState::Busy, WindowState::Idle}));
 }
 
 }  // namespace

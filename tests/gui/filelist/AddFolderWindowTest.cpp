@@ -19,15 +19,15 @@ TEST(AddFolderWindow, ScansUnderTheHourglassAndRemembersTheChoices) {
     tree.file("sub/b.pdf");
     f.dialogs.inputAnswers = {"pdf"};
     f.dialogs.folderAnswers = {tree.path()};
-    QList<int> pointers;
+    QList<Pointer> pointers;
     QObject::connect(&fileList(w), &QAbstractItemModel::rowsInserted,
                      [&] { pointers << w.mousePointer(); });
     button(w, "addFolderButton").click();
 
     EXPECT_EQ(QStringList(fileList(w).texts().begin(), fileList(w).texts().end()),
               QStringList({tree.path("SCAN.PDF"), tree.path("sub/b.pdf")}));
-    EXPECT_EQ(pointers, QList<int>({11, 11}));
-    EXPECT_EQ(w.mousePointer(), 0);
+    EXPECT_EQ(pointers, QList<Pointer>({Pointer::Hourglass, Pointer::Hourglass}));
+    EXPECT_EQ(w.mousePointer(), Pointer::Default);
     ASSERT_EQ(f.dialogs.inputs.size(), 1u);
     EXPECT_EQ(f.dialogs.inputs[0].prompt,
               "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for "

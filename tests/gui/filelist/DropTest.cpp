@@ -60,7 +60,7 @@ TEST_F(DropTest, FilesAreAddedAsDroppedWhateverTheirType) {
     EXPECT_TRUE(dropPaths({notes}));
     EXPECT_EQ(rows(), QStringList({notes, tilde, odd, notes}));
     EXPECT_TRUE(f.dialogs.messages.empty());
-    EXPECT_EQ(w->mousePointer(), 0);
+    EXPECT_EQ(w->mousePointer(), Pointer::Default);
     EXPECT_EQ(f.stored("Extension"), "<absent>");
 }
 

@@ -74,20 +74,20 @@ TEST_F(RowReorderTest, EqualTextsStayButCaseDifferentOnesAreExchanged) {
 }
 
 TEST_F(RowReorderTest, MovesWithoutTheButtonOnlyResetTheWindowPointer) {
-    w->setMousePointer(99);
+    w->setMousePointer(Pointer::Hand);
     send(QEvent::MouseMove, rowPoint(0), Qt::NoButton);
     send(QEvent::MouseMove, rowPoint(2), Qt::NoButton);
     EXPECT_EQ(rows(), QStringList({"/a.pdf", "/b.pdf", "/c.pdf", "/d.pdf", "/e.pdf"}));
-    EXPECT_EQ(w->mousePointer(), 0);
+    EXPECT_EQ(w->mousePointer(), Pointer::Default);
 }
 
 TEST_F(RowReorderTest, DraggingWorksUnderTheHourglassWhichStays) {
-    w->setMousePointer(11);
+    w->setMousePointer(Pointer::Hourglass);
     press(1);
     moveTo(0);
     release(0);
     EXPECT_EQ(rows().mid(0, 2), QStringList({"/b.pdf", "/a.pdf"}));
-    EXPECT_EQ(w->mousePointer(), 11);
+    EXPECT_EQ(w->mousePointer(), Pointer::Hourglass);
 }
 
 TEST_F(RowReorderTest, ARemovedDraggedRowDoesNothing) {

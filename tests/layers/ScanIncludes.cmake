@@ -1,0 +1,23 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Run with -DSOURCE_DIR=<the source tree>: names every include in src/ that passes round the
+# layers' include roots, and fails when there is one.
+file(GLOB_RECURSE sources ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp)
+set(problems "")
+foreach(file IN LISTS sources)
+  file(RELATIVE_PATH relative ${SOURCE_DIR} ${file})
+  file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include")
+  foreach(line IN LISTS includes)
+    if(line MATCHES "include[ \t]*\"\\.")
+      list(APPEND problems "${relative}: ${line}  (a path relative to the file)")
+    endif()
+    if(relative MATCHES "^src/(platform|core|cli)/" AND line MATCHES "<Qt(Gui|Widgets)/")
+      list(APPEND problems "${relative}: ${line}  (Qt Core only below the window)")
+    endif()
+  endforeach()
+endforeach()
+if(problems)
+  list(JOIN problems "\n" text)
+  message(FATAL_ERROR "Includes that pass round the layers' include roots:\n${text}")
+endif()
+list(LENGTH sources count)
+message(STATUS "${count} files, every include through the include roots")

@@ -7,6 +7,7 @@
 #include "cli/ResultLog.h"
 #include "core/convert/BatchRunner.h"
 #include "core/convert/ConverterLocator.h"
+#include "core/convert/ConverterOptions.h"
 #include "core/convert/ConverterProcess.h"
 #include "core/convert/ConverterThreads.h"
 #include "core/paths/OutputPath.h"
@@ -48,6 +49,22 @@ bool errorOutputIsTerminal() {
 #else
     return false;
 #endif
+}
+
+// The usage error for the first converter option that the converter's help refuses, or an
+// empty text when it takes them all. The help is asked for only when there are options.
+QString converterOptionsError(const QString& converter, const QStringList& options) {
+    if (options.isEmpty()) {
+        return QString();
+    }
+    const ConverterOptionList known = ConverterOptionList::fromHelp(converterHelpText(converter));
+    for (const QString& option : options) {
+        const OptionVerdict verdict = converterOptionRefusal(option, known);
+        if (!verdict.accepted()) {
+            return converterOptionError(option, verdict.reason);
+        }
+    }
+    return QString();
 }
 
 int exitStatus(const BatchRunner& runner, int stopSignal, bool skippedAny) {
@@ -109,7 +126,12 @@ int runConversion(const ConvertRequest& request) {
         say(converterNotFoundText(request.programFolder));
         return ExitStatus::Usage;
     }
+    if (const QString error = converterOptionsError(converter, request.converterOptions);
+        !error.isEmpty()) {
+        return usageError(error);
+    }
     ResultLog log;
+    log.setConverterOptions(request.converterOptions);
     if (!request.reportFile.isEmpty() && !log.open(request.reportFile)) {
         say(QStringLiteral("Cannot write the report %1: %2")
                 .arg(request.reportFile, log.errorString()));
@@ -162,6 +184,7 @@ int runConversion(const ConvertRequest& request) {
     if (request.threads > 0 && !runner.threadPlan().converterTakesThreads) {
         say(QStringLiteral("The converter offers no thread option (-j); --threads is left out."));
     }
+    runner.setConverterOptions(request.converterOptions);
     runner.setTimeLimit(request.timeoutSeconds);
     ConsoleProgress progress(runner, stderr, errorOutputIsTerminal());
     progress.setSkippedCount(static_cast<int>(plan.upToDate.size()));

@@ -4,6 +4,7 @@
 #include "core/convert/BatchRunner.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -26,7 +27,7 @@ QString statusText(ResultRecord::Status status) {
 
 }  // namespace
 
-QByteArray resultLine(const ResultRecord& record) {
+QByteArray resultLine(const ResultRecord& record, const QStringList& converterOptions) {
     const QJsonObject object{
         {QStringLiteral("source"), record.source},
         {QStringLiteral("output"), record.output},
@@ -34,6 +35,7 @@ QByteArray resultLine(const ResultRecord& record) {
         {QStringLiteral("reason"), record.reason},
         {QStringLiteral("seconds"), std::round(record.seconds * 1000) / 1000},
         {QStringLiteral("output_bytes"), record.outputBytes},
+        {QStringLiteral("converter_options"), QJsonArray::fromStringList(converterOptions)},
     };
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
@@ -51,7 +53,7 @@ void ResultLog::write(const ResultRecord& record) {
     if (!file_.isOpen()) {
         return;
     }
-    const QByteArray line = resultLine(record);
+    const QByteArray line = resultLine(record, converterOptions_);
     if (file_.write(line) == line.size() && file_.flush()) {
         return;
     }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class BatchRunner;
 
@@ -21,9 +22,11 @@ struct ResultRecord {
     qint64 outputBytes = 0;  // the size of the output; 0 when failed
 };
 
-// The record as one line of compact JSON, newline included:
-// {"output":"...","output_bytes":1234,"reason":"","seconds":1.25,"source":"...","status":"converted"}
-QByteArray resultLine(const ResultRecord& record);
+// The record as one line of compact JSON, newline included, with the converter options of
+// the run that wrote it, in order:
+// {"converter_options":["--dpi=300"],"output":"...","output_bytes":1234,"reason":"",
+//  "seconds":1.25,"source":"...","status":"converted"}
+QByteArray resultLine(const ResultRecord& record, const QStringList& converterOptions = {});
 
 // The report of a command-line run: one JSON line per file as it ends, each appended and
 // flushed at once, so that a run killed at any moment leaves whole lines behind. Several
@@ -39,7 +42,11 @@ public:
     bool isOpen() const { return file_.isOpen(); }
     QString errorString() const { return file_.errorString(); }
 
-    // Writes one line. A failed write is told once on the error output; the run goes on.
+    // The converter options of the run, written on every line (converter_options).
+    void setConverterOptions(const QStringList& options) { converterOptions_ = options; }
+
+    // Writes one line, with the run's converter options. A failed write is told once on the error
+    // output; the run goes on.
     void write(const ResultRecord& record);
 
     // Writes a line for every file of the runner as it ends, timed from its start.
@@ -49,5 +56,6 @@ private:
     QString name_;
     QFile file_;
     QHash<int, QElapsedTimer> clocks_;  // the running files of the runner followed
+    QStringList converterOptions_;
     bool writeFailed_ = false;
 };

@@ -54,7 +54,7 @@ const char kDescription[] =
     "run that was stopped picks up where it ended.\n"
     "\n"
     "The converter's own options (--converter-option) trade size for quality: --dpi=N,\n"
-    "--lossy or --loss-level=N, --monochrome, --fg-colors=..., --bg-subsample=N,\n"
+    "--monochrome (with it, --lossy or --loss-level=N), --fg-colors=..., --bg-subsample=N,\n"
     "--no-text, --words or --lines, and the others that `pdf2djvu --help` lists. Each is\n"
     "one argument, passed as it is to the converter for every file, in the order given,\n"
     "before its output (-o); a value goes into the same argument (--dpi=600, -d600). They\n"
@@ -78,9 +78,11 @@ const char kDescription[] =
     "Ctrl-C (143 for SIGTERM, 129 for SIGHUP, when the terminal was closed).\n"
     "\n"
     "Examples:\n"
-    "A lossy 300 dpi batch of scans, every PDF below scans/ into djvu/, with a report:\n"
+    "A lossy 300 dpi batch of scans, every PDF below scans/ into djvu/, with a report\n"
+    "(pdf2djvu compresses with loss only in black and white, with --monochrome):\n"
     "  tessarine-studio --convert --converter-option=--dpi=300 \\\n"
-    "      --converter-option=--lossy --report scans.jsonl --output-dir djvu scans/";
+    "      --converter-option=--monochrome --converter-option=--lossy \\\n"
+    "      --report scans.jsonl --output-dir djvu scans/";
 
 QCommandLineOption hidden(QCommandLineOption option) {
     option.setFlags(QCommandLineOption::HiddenFromHelp);

@@ -62,7 +62,7 @@ public:
         const QByteArray data = fake::readAll(converterFolder() + QStringLiteral("/calls"));
         for (const QByteArray& part : data.split('\0')) {
             if (part == "END") {
-                runs.append({});
+                runs.append(QStringList());
             } else {
                 runs.last() << QString::fromUtf8(part);
             }

@@ -129,7 +129,7 @@ void addOptions(QCommandLineParser& parser) {
          QStringLiteral("seconds")},
         {kConverterOption,
          QStringLiteral("Pass <option> to the converter for every file, as one argument, "
-                        "such as --dpi=600 or --lossy. Repeat it for more options; they are "
+                        "such as --dpi=600 or --no-text. Repeat it for more options; they are "
                         "passed in the order given."),
          QStringLiteral("option")},
     });

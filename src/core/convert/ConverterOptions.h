@@ -19,6 +19,13 @@
 //   slip past the reserved names); an option that takes a value must have it in the same
 //   argument ("--dpi=600", "-d600"), one that takes none must have none. See
 //   converterOptionRefusal().
+//
+// The options come from the user's own command line, and none of those let through names a
+// file the converter writes or a command it runs: the output stays the program's scratch
+// file in the output folder, replaced as always only by a complete result. What the
+// converter makes of an accepted value ("--dpi=abc", "--lossy" without "--monochrome") is
+// its own judgement: each file then fails with its message, and no earlier result is
+// touched.
 
 // An option as a converter's --help lists it.
 struct ConverterOptionSpec {

@@ -5,6 +5,7 @@
 #include "cli/ConsoleRun.h"
 #include "core/AppInfo.h"
 #include "core/ProgramFolder.h"
+#include "core/convert/ConverterOptions.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -29,6 +30,7 @@ const QString kShard = QStringLiteral("shard");
 const QString kSkipExisting = QStringLiteral("skip-existing");
 const QString kReport = QStringLiteral("report");
 const QString kTimeout = QStringLiteral("timeout");
+const QString kConverterOption = QStringLiteral("converter-option");
 const QString kProgramFolder = QStringLiteral("program-folder");
 const QString kQuitAfterShow = QStringLiteral("quit-after-show");
 
@@ -51,12 +53,24 @@ const char kDescription[] =
     "over the whole batch, so every part names the results alike. With --skip-existing a\n"
     "run that was stopped picks up where it ended.\n"
     "\n"
+    "The converter's own options (--converter-option) trade size for quality: --dpi=N,\n"
+    "--monochrome (with it, --lossy or --loss-level=N), --fg-colors=..., --bg-subsample=N,\n"
+    "--no-text, --words or --lines, and the others that `pdf2djvu --help` lists. Each is\n"
+    "one argument, passed as it is to the converter for every file, in the order given,\n"
+    "before its output (-o); a value goes into the same argument (--dpi=600, -d600). They\n"
+    "are checked before anything is converted: an option the converter's --help does not\n"
+    "list, one that lacks its value, anything that does not start with \"-\", the options\n"
+    "the program sets itself (-o, -i, -j, -q, -v, -h, --help, --version), --pages (a\n"
+    "result holds every page) and --filter-text (it runs a command for every page) are\n"
+    "refused.\n"
+    "\n"
     "The report (--report) has one JSON object per line for each file as it ends, with\n"
     "the members source, output, status (converted, skipped or failed), reason (empty\n"
-    "when converted), seconds and output_bytes (0 when failed), and one with the status\n"
-    "\"left out\" for each entry the scan left out. An existing report is appended to. It\n"
-    "must be a regular file, and neither a source, an output, nor a name in the output\n"
-    "folder that a result may take.\n"
+    "when converted), seconds, output_bytes (0 when failed) and converter_options (the\n"
+    "run's --converter-option values, in order), and one with the status \"left out\" for\n"
+    "each entry the scan left out. An existing report is appended to. It must be a regular\n"
+    "file, and neither a source, an output, nor a name in the output folder that a result\n"
+    "may take.\n"
     "\n"
     "Folders and files that a scan has to leave out (a folder that cannot be read, a name\n"
     "that is not valid UTF-8, a path too long for the system, an entry that is not a\n"
@@ -64,7 +78,14 @@ const char kDescription[] =
     "\n"
     "Exit status: 0 when every file was converted (or skipped), 1 when some failed or were\n"
     "left out, 2 for a usage error or when nothing could be started, 130 when stopped with\n"
-    "Ctrl-C (143 for SIGTERM, 129 for SIGHUP, when the terminal was closed).";
+    "Ctrl-C (143 for SIGTERM, 129 for SIGHUP, when the terminal was closed).\n"
+    "\n"
+    "Examples:\n"
+    "A lossy 300 dpi batch of scans, every PDF below scans/ into djvu/, with a report\n"
+    "(pdf2djvu compresses with loss only in black and white, with --monochrome):\n"
+    "  tessarine-studio --convert --converter-option=--dpi=300 \\\n"
+    "      --converter-option=--monochrome --converter-option=--lossy \\\n"
+    "      --report scans.jsonl --output-dir djvu scans/";
 
 QCommandLineOption hidden(QCommandLineOption option) {
     option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -109,6 +130,11 @@ void addOptions(QCommandLineParser& parser) {
          QStringLiteral("Stop a converter that runs longer than <seconds> on one file; that "
                         "file then fails (default: no limit)."),
          QStringLiteral("seconds")},
+        {kConverterOption,
+         QStringLiteral("Pass <option> to the converter for every file, as one argument, "
+                        "such as --dpi=600 or --no-text. Repeat it for more options; they are "
+                        "passed in the order given."),
+         QStringLiteral("option")},
     });
     // For tests and measurements only.
     parser.addOption(hidden({kProgramFolder, QString(), QStringLiteral("folder")}));
@@ -215,6 +241,10 @@ WindowCommandLine parseWindowCommandLine(const QStringList& arguments) {
     return result;
 }
 
+QString converterOptionError(const QString& option, const QString& reason) {
+    return QStringLiteral("--%1=%2: %3").arg(kConverterOption, option, reason);
+}
+
 int usageError(const QString& error) {
     return printUsageError(error);
 }
@@ -298,6 +328,13 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, int defaultJobs
                                           "not \"%2\".")
                                .arg(kMaxTimeoutSeconds)
                                .arg(parser.value(kTimeout)));
+        }
+    }
+    request.converterOptions = parser.values(kConverterOption);
+    for (const QString& option : std::as_const(request.converterOptions)) {
+        const OptionVerdict verdict = reservedOptionRefusal(option);
+        if (!verdict.accepted()) {
+            return failure(converterOptionError(option, verdict.reason));
         }
     }
     request.programFolder =

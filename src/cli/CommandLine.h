@@ -15,7 +15,8 @@
 //
 //     tessarine-studio --convert (--output-dir DIR | --beside-source) [--extension EXT]
 //                      [--jobs N] [--threads N] [--shard K/N] [--skip-existing]
-//                      [--report FILE] [--timeout SECONDS] PATH...
+//                      [--report FILE] [--timeout SECONDS]
+//                      [--converter-option OPTION]... PATH...
 
 // Exit statuses of the command-line mode.
 namespace ExitStatus {
@@ -37,7 +38,11 @@ struct ConvertRequest {
     bool skipExisting = false;  // leave files whose result is complete and newer alone
     QString reportFile;         // one JSON line per ended file; "-" for standard output
     int timeoutSeconds = 0;     // a converter running longer is stopped; 0 for no limit
-    QString programFolder;      // where the shipped converter is looked for
+    // Passed to the converter for every file before "-o", in this order; what needs no
+    // converter to refuse is refused by parseCommandLine(), the rest against the converter's
+    // help before anything is converted (see ConverterOptions.h).
+    QStringList converterOptions;
+    QString programFolder;  // where the shipped converter is looked for
 };
 
 // The command line read, or why it cannot be used.
@@ -69,6 +74,10 @@ WindowCommandLine parseWindowCommandLine(const QStringList& arguments);
 // Prints the usage error with the hint to --help on stderr; returns ExitStatus::Usage.
 // Needs an application object (for the program's name).
 int usageError(const QString& error);
+
+// The usage error for a converter option that is refused: "--converter-option=--dpii: the
+// converter does not know --dpii".
+QString converterOptionError(const QString& option, const QString& reason);
 
 // Reads the arguments (argv[0] first). defaultJobs and defaultProgramFolder fill what the
 // command line leaves open.

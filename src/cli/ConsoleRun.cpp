@@ -11,6 +11,7 @@
 #include "cli/TerminalText.h"
 #include "core/convert/BatchRunner.h"
 #include "core/convert/ConverterLocator.h"
+#include "core/convert/ConverterOptions.h"
 #include "core/convert/ConverterProcess.h"
 #include "core/convert/ConverterThreads.h"
 #include "core/paths/OutputPath.h"
@@ -104,6 +105,22 @@ bool errorOutputIsTerminal() {
 #endif
 }
 
+// The usage error for the first converter option that the converter's help refuses, or an
+// empty text when it takes them all. The help is asked for only when there are options.
+QString converterOptionsError(const QString& converter, const QStringList& options) {
+    if (options.isEmpty()) {
+        return QString();
+    }
+    const ConverterOptionList known = ConverterOptionList::fromHelp(converterHelpText(converter));
+    for (const QString& option : options) {
+        const OptionVerdict verdict = converterOptionRefusal(option, known);
+        if (!verdict.accepted()) {
+            return converterOptionError(option, verdict.reason);
+        }
+    }
+    return QString();
+}
+
 int exitStatus(const BatchRunner& runner, int stopSignal, bool skippedAny) {
     if (stopSignal != 0 && runner.wasStopped() && runner.convertedCount() < runner.total()) {
         return ExitStatus::Interrupted + stopSignal;
@@ -163,6 +180,10 @@ int runConversion(const ConvertRequest& request) {
         say(withoutControls(converterNotFoundText(request.programFolder)));
         return ExitStatus::Usage;
     }
+    if (const QString error = converterOptionsError(converter, request.converterOptions);
+        !error.isEmpty()) {
+        return usageError(error);
+    }
     LeftOutEntries leftOut;
     QList<BatchFile> files = collectSources(request.paths, request.extension, reporter, &leftOut);
     if (const int signal = StopSignals::received()) {
@@ -174,8 +195,10 @@ int runConversion(const ConvertRequest& request) {
                               ? outputPathBesideSource(file.source)
                               : outputPathInFolder(request.outputFolder, file.source);
     }
-    const BatchPlan plan = planBatch(files, request.shard, request.skipExisting);
+    const BatchPlan plan =
+        planBatch(files, request.shard, request.skipExisting, request.converterOptions);
     ResultLog log;
+    log.setConverterOptions(request.converterOptions);
     const QString reportProblem = openReport(log, request.reportFile, files, plan, leftOut);
     if (!reportProblem.isEmpty()) {
         return printUsageError(reportProblem);
@@ -214,6 +237,7 @@ int runConversion(const ConvertRequest& request) {
     if (request.threads > 0 && !runner.threadPlan().converterTakesThreads) {
         say(QStringLiteral("The converter offers no thread option (-j); --threads is left out."));
     }
+    runner.setConverterOptions(request.converterOptions);
     runner.setTimeLimit(request.timeoutSeconds);
     ConsoleProgress progress(runner, stderr, errorOutputIsTerminal());
     progress.setSkippedCount(static_cast<int>(plan.upToDate.size()));

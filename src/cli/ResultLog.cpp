@@ -7,6 +7,7 @@
 #include "platform/AppendFile.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -39,7 +40,7 @@ QString ResultLog::shownReportName() const {
     return name_ == QStringLiteral("-") ? QStringLiteral("(standard output)") : shownName(name_);
 }
 
-QByteArray resultLine(const ResultRecord& record) {
+QByteArray resultLine(const ResultRecord& record, const QStringList& converterOptions) {
     const QJsonObject object{
         {QStringLiteral("source"), record.source},
         {QStringLiteral("output"), record.output},
@@ -47,6 +48,7 @@ QByteArray resultLine(const ResultRecord& record) {
         {QStringLiteral("reason"), record.reason},
         {QStringLiteral("seconds"), std::round(record.seconds * 1000) / 1000},
         {QStringLiteral("output_bytes"), record.outputBytes},
+        {QStringLiteral("converter_options"), QJsonArray::fromStringList(converterOptions)},
     };
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
@@ -80,7 +82,7 @@ void ResultLog::write(const ResultRecord& record) {
         return;
     }
     QString error;
-    if (writeAll(fd_, resultLine(record), &error)) {
+    if (writeAll(fd_, resultLine(record, converterOptions_), &error)) {
         ++written_;
         return;
     }

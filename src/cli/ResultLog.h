@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class BatchRunner;
 
@@ -21,9 +22,11 @@ struct ResultRecord {
     qint64 outputBytes = 0;  // the size of the output; 0 when failed
 };
 
-// The record as one line of compact JSON, newline included:
-// {"output":"...","output_bytes":1234,"reason":"","seconds":1.25,"source":"...","status":"converted"}
-QByteArray resultLine(const ResultRecord& record);
+// The record as one line of compact JSON, newline included, with the converter options of
+// the run that wrote it, in order:
+// {"converter_options":["--dpi=300"],"output":"...","output_bytes":1234,"reason":"",
+//  "seconds":1.25,"source":"...","status":"converted"}
+QByteArray resultLine(const ResultRecord& record, const QStringList& converterOptions = {});
 
 // The report of a command-line run: one JSON line per file as it ends, each appended and
 // flushed at once, so that a run killed at any moment leaves whole lines behind. Several
@@ -54,8 +57,11 @@ public:
     int descriptor() const { return fd_; }
     bool isStandardOutput() const { return standardOutput_; }
 
-    // Writes one line. A failed write is told once on the error output and counted; the
-    // run goes on.
+    // The converter options of the run, written on every line (converter_options).
+    void setConverterOptions(const QStringList& options) { converterOptions_ = options; }
+
+    // Writes one line, with the run's converter options. A failed write is told once on the
+    // error output and counted; the run goes on.
     void write(const ResultRecord& record);
 
     // Lines that could not be written, and what the end of the run says about them
@@ -75,6 +81,7 @@ private:
     bool standardOutput_ = false;
     QString error_;
     QHash<int, QElapsedTimer> clocks_;  // the running files of the runner followed
+    QStringList converterOptions_;
     int written_ = 0;
     int lost_ = 0;
 };

@@ -104,6 +104,45 @@ TEST(CommandLineParse, RefusesIncompleteOrContradictoryRequests) {
     }
 }
 
+TEST(CommandLineParse, ConverterOptionsAreKeptInOrderAsOneArgumentEach) {
+    // Both spellings; a value that starts with "-" belongs to the option, not to the program.
+    const ParsedCommandLine ordered =
+        parse({"--convert", "--beside-source", "--converter-option=--dpi=600", "--converter-option",
+               "--lossy", "a.pdf", "--converter-option", "--page-title-template={spage} of {npage}",
+               "--converter-option=--dpii"});
+    ASSERT_EQ(ordered.action, Action::Convert) << ordered.error.toStdString();
+    // "--dpii" needs the converter's help to be refused: that comes before the first file.
+    EXPECT_EQ(ordered.request.converterOptions,
+              (QStringList{"--dpi=600", "--lossy", "--page-title-template={spage} of {npage}",
+                           "--dpii"}));
+    EXPECT_EQ(ordered.request.paths, QStringList{"a.pdf"});
+    EXPECT_TRUE(parse({"--convert", "--beside-source", "a"}).request.converterOptions.isEmpty());
+
+    const QList<std::pair<QStringList, const char*>> refused = {
+        {{"--converter-option", "600"}, "--converter-option=600: \"600\" is not an option"},
+        {{"--converter-option="}, "--converter-option=: an empty converter option"},
+        {{"--converter-option=-o/tmp/x.djvu"}, "--converter-option=-o/tmp/x.djvu: -o is set"},
+        {{"--converter-option=--pages=1"}, "--pages is not offered"},
+        {{"--converter-option=--filter-text=cat"}, "--filter-text is not offered"},
+        {{"--converter-option=--"}, "\"--\" is not an option"},
+        // Values that would be the program's own options are the converter's, and refused.
+        {{"--converter-option", "-v2"},
+         "--converter-option=-v2: -v is left to the program, which reads the converter's "
+         "messages"},
+        {{"--converter-option", "--help"}, "--converter-option=--help: --help is left to"},
+    };
+    for (const auto& [options, text] : refused) {
+        const ParsedCommandLine parsed =
+            parse(QStringList{"--convert", "--beside-source"} + options + QStringList{"a.pdf"});
+        EXPECT_EQ(parsed.action, Action::Error) << options.join(' ').toStdString();
+        EXPECT_TRUE(parsed.error.contains(QLatin1String(text)))
+            << options.join(' ').toStdString() << ": " << parsed.error.toStdString();
+    }
+    // The option's value is missing at the end of the command line.
+    EXPECT_EQ(parse({"--convert", "--beside-source", "a.pdf", "--converter-option"}).action,
+              Action::Error);
+}
+
 TEST(CommandLineParse, TheWindowTakesPathsInOrderAndRefusesConversionOptions) {
     auto window = [](const QStringList& arguments) {
         return parseWindowCommandLine(QStringList{QStringLiteral("tessarine-studio")} + arguments);
@@ -130,6 +169,8 @@ TEST(CommandLineParse, TheWindowTakesPathsInOrderAndRefusesConversionOptions) {
         {{"--skip-existing", "a.pdf"}, "--skip-existing is only used with --convert"},
         {{"--report", "r.json", "a.pdf"}, "--report is only used with --convert"},
         {{"--timeout", "60", "a.pdf"}, "--timeout is only used with --convert"},
+        {{"--converter-option=--dpi=600", "a.pdf"},
+         "--converter-option is only used with --convert"},
         {{"--program-folder", "/p"}, "--program-folder is only used with --convert"},
         {{"--frobnicate", "a.pdf"}, "frobnicate"},
         // A file name that begins with "-" is named whole, with the two ways to open it.

@@ -22,22 +22,29 @@ TEST(ResultLog, EachRecordIsOneLineOfJsonThatReadsBack) {
          "the file name is not valid UTF-8; rename it", 0, 0},
     };
     const char* statuses[] = {"converted", "failed", "skipped", "left out"};
+    const QList<QStringList> options = {
+        {},
+        {"--dpi=300", "--page-title-template=\"{spage}\"\tof {npage}", "--lossy"},
+        {"-d72"},
+        {}};
     for (int i = 0; i < records.size(); ++i) {
         const ResultRecord& record = records[i];
-        const QByteArray line = resultLine(record);
+        const QByteArray line = resultLine(record, options[i]);
         ASSERT_TRUE(line.endsWith('\n'));
         EXPECT_EQ(line.count('\n'), 1) << line.constData();
         QJsonParseError error;
         const QJsonObject object = QJsonDocument::fromJson(line, &error).object();
         ASSERT_EQ(error.error, QJsonParseError::NoError) << line.constData();
-        EXPECT_EQ(object.keys(),
-                  (QStringList{"output", "output_bytes", "reason", "seconds", "source", "status"}));
+        EXPECT_EQ(object.keys(), (QStringList{"converter_options", "output", "output_bytes",
+                                              "reason", "seconds", "source", "status"}));
         EXPECT_EQ(object["source"].toString(), record.source);
         EXPECT_EQ(object["output"].toString(), record.output);
         EXPECT_EQ(object["status"].toString(), QLatin1String(statuses[i]));
         EXPECT_EQ(object["reason"].toString(), record.reason);
         EXPECT_NEAR(object["seconds"].toDouble(), record.seconds, 0.001);
         EXPECT_EQ(object["output_bytes"].toInteger(), record.outputBytes);
+        EXPECT_TRUE(object["converter_options"].isArray());
+        EXPECT_EQ(object["converter_options"].toVariant().toStringList(), options[i]);
     }
 }
 
@@ -50,11 +57,12 @@ TEST(ResultLog, AppendsToAnExistingReportAndRefusesAMissingFolder) {
     {
         ResultLog log;
         ASSERT_TRUE(log.open(path)) << log.errorString().toStdString();
+        log.setConverterOptions({"--lossy", "--dpi=200"});
         const ResultRecord record{
             "/in/new.pdf", "/out/new.djvu", ResultRecord::Status::Failed, "stopped", 0, 0};
         log.write(record);
-        // Flushed at once: readable before the log is closed.
-        EXPECT_EQ(fake::readAll(path), earlier + resultLine(record));
+        // Flushed at once: readable before the log is closed; with the run's options.
+        EXPECT_EQ(fake::readAll(path), earlier + resultLine(record, {"--lossy", "--dpi=200"}));
     }
 
     ResultLog missing;

@@ -34,9 +34,14 @@ const QString kDropThreadOption = QStringLiteral("if [ \"$1\" = -j ]; then shift
 QString writeConverter(const QString& folder, const QString& name, const QString& body, Help help) {
     const QString path = QDir(folder).filePath(name);
     // printf escapes: one option a line.
-    const QByteArray options = help == Help::WithThreads
-                                   ? " -o, --output=FILE\\n -j, --jobs=N\\n -q, --quiet\\n"
-                                   : " -o, --output=FILE\\n -q, --quiet\\n";
+    QByteArray options = " -o, --output=FILE\\n -q, --quiet\\n";
+    if (help == Help::WithThreads) {
+        options += " -j, --jobs=N\\n";
+    } else if (help == Help::WithImageOptions) {
+        options +=
+            " -d, --dpi=RESOLUTION\\n     --lossy\\n     --loss-level=N\\n     --no-text\\n"
+            "     --page-title-template=TEMPLATE\\n";
+    }
     const QByteArray text =
         "#!/bin/sh\nHERE=\"$(dirname \"$0\")\"\n"
         "if [ \"$1\" = --help ]; then\n"

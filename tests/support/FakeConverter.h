@@ -24,6 +24,10 @@ extern const QByteArray kDjvuBytes;
 enum class Help {
     WithoutThreads,  // an option list without -j: the converter is run without it
     WithThreads,     // pdf2djvu's "-j, --jobs=N": the converter gets "-j N" first
+    // Without -j, but with pdf2djvu's options for resolution, loss and text ("-d,
+    // --dpi=RESOLUTION", "--lossy", "--loss-level=N", "--no-text",
+    // "--page-title-template=TEMPLATE"), which the user may pass on.
+    WithImageOptions,
 };
 
 // Writes an executable "#!/bin/sh" script with the body into the folder and returns its

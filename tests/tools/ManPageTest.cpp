@@ -7,8 +7,8 @@
 
 namespace {
 
-// What QCommandLineParser prints, with a wrapped option text and a paragraph that starts
-// with a dot.
+// What QCommandLineParser prints, with a wrapped option text, a paragraph that starts
+// with a dot, and examples: text, then a command continued on a second line.
 const char kHelp[] =
     "Usage: ./build/prog [options] PATH...\n"
     "Does things.\n"
@@ -17,6 +17,12 @@ const char kHelp[] =
     ".pdf files are read as they are, C:\\path too.\n"
     "\n"
     "Exit status: 0 when done, 2 for a usage error.\n"
+    "\n"
+    "Examples:\n"
+    "Two files at once,\n"
+    "with --go:\n"
+    "  my-prog --go=-x a.pdf \\\n"
+    "      .b.pdf\n"
     "\n"
     "Options:\n"
     "  -h, --help             Displays help on commandline options.\n"
@@ -68,6 +74,15 @@ TEST(ManPage, SectionsComeFromTheHelpText) {
         "PDF files, and folders to scan.\n"
         ".SH \"EXIT STATUS\"\n"
         "0 when done, 2 for a usage error.\n"
+        ".SH EXAMPLES\n"
+        "Two files at once, with \\-\\-go:\n"
+        ".PP\n"
+        ".RS 4\n"
+        ".nf\n"
+        "my\\-prog \\-\\-go=\\-x a.pdf \\e\n"
+        "    .b.pdf\n"
+        ".fi\n"
+        ".RE\n"
         ".SH \"SEE ALSO\"\n"
         "\\fBpdf2djvu\\fR(1)\n";
     EXPECT_EQ(page, expected);
@@ -77,6 +92,7 @@ TEST(ManPage, EscapesWhatRoffWouldReadAsMarkup) {
     const QList<std::pair<QString, QString>> cases = {
         {"plain text", "plain text"},
         {"--convert and -v", "\\-\\-convert and \\-v"},
+        {"--a=--b", "\\-\\-a=\\-\\-b"},
         {"sub-folders stay", "sub-folders stay"},
         {"(-x) \"-y\"", "(\\-x) \"\\-y\""},
         {".starts with a dot", "\\&.starts with a dot"},

@@ -63,6 +63,48 @@ QString quoted(const QString& text) {
     return u'"' + text + u'"';
 }
 
+// A command line of an example, typed as it is shown: every dash a minus sign.
+QString commandText(const QString& text) {
+    return escape(text).replace(QRegularExpression(QStringLiteral(R"((?<!\\)-)")),
+                                QStringLiteral("\\-"));
+}
+
+// The lines after "Examples:": text lines make a paragraph, lines indented by two spaces
+// a command shown as it is (indented, not filled).
+QStringList examplesSection(const QStringList& lines) {
+    QStringList out;
+    QString text;
+    QStringList command;
+    auto endText = [&] {
+        if (!text.isEmpty()) {
+            out << QStringLiteral(".PP") << escape(text);
+            text.clear();
+        }
+    };
+    auto endCommand = [&] {
+        if (!command.isEmpty()) {
+            out << QStringLiteral(".PP") << QStringLiteral(".RS 4") << QStringLiteral(".nf")
+                << command << QStringLiteral(".fi") << QStringLiteral(".RE");
+            command.clear();
+        }
+    };
+    for (const QString& line : lines) {
+        if (line.startsWith(QStringLiteral("  "))) {
+            endText();
+            command << commandText(line.mid(2));
+        } else if (!line.trimmed().isEmpty()) {
+            endCommand();
+            text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + line.trimmed();
+        }
+    }
+    endText();
+    endCommand();
+    if (!out.isEmpty()) {
+        out.removeFirst();  // the section starts a paragraph of its own
+    }
+    return out;
+}
+
 }  // namespace
 
 QString escape(const QString& text) {
@@ -72,8 +114,9 @@ QString escape(const QString& text) {
         const QChar before = i == 0 ? QChar(u' ') : text[i - 1];
         if (c == u'\\') {
             result += QStringLiteral("\\e");
-        } else if (c == u'-' && (before.isSpace() || before == u'-' || before == u'"' ||
-                                 before == u'(' || before == u'[' || before == u'\'')) {
+        } else if (c == u'-' &&
+                   (before.isSpace() || before == u'-' || before == u'"' || before == u'(' ||
+                    before == u'[' || before == u'\'' || before == u'=')) {
             result += QStringLiteral("\\-");
         } else {
             result += c;
@@ -90,17 +133,22 @@ QString format(const Source& source) {
     QString usage;
     QStringList paragraphs;
     QString exitStatus;
+    QStringList exampleLines;
     QStringList optionLines;
     QStringList argumentLines;
     QStringList* block = nullptr;
     QString paragraph;
+    QStringList paragraphLines;  // as they are, for examples
     auto endParagraph = [&] {
-        if (paragraph.startsWith(QStringLiteral("Exit status:"))) {
+        if (!paragraphLines.isEmpty() && paragraphLines.first() == QStringLiteral("Examples:")) {
+            exampleLines = paragraphLines.mid(1);
+        } else if (paragraph.startsWith(QStringLiteral("Exit status:"))) {
             exitStatus = paragraph.mid(12).trimmed();
         } else if (!paragraph.isEmpty()) {
             paragraphs << paragraph;
         }
         paragraph.clear();
+        paragraphLines.clear();
     };
     for (const QString& line : lines) {
         if (line.startsWith(QStringLiteral("Usage: "))) {
@@ -118,6 +166,7 @@ QString format(const Source& source) {
             endParagraph();
         } else {
             paragraph += (paragraph.isEmpty() ? QString() : QStringLiteral(" ")) + line.trimmed();
+            paragraphLines << line;
         }
     }
     endParagraph();
@@ -156,6 +205,10 @@ QString format(const Source& source) {
     }
     if (!exitStatus.isEmpty()) {
         out << QStringLiteral(".SH \"EXIT STATUS\"") << escape(exitStatus);
+    }
+    const QStringList examples = examplesSection(exampleLines);
+    if (!examples.isEmpty()) {
+        out << QStringLiteral(".SH EXAMPLES") << examples;
     }
     if (!source.seeAlso.isEmpty()) {
         QStringList pages;

@@ -18,8 +18,9 @@ struct Source {
 
 // The page in roff (man macros), section 1. The usage line becomes SYNOPSIS, the
 // paragraphs before "Options:" DESCRIPTION (a paragraph that starts with "Exit status:"
-// becomes EXIT STATUS), each option an entry of OPTIONS with its wrapped description
-// joined again, and "Arguments:" ARGUMENTS.
+// becomes EXIT STATUS, one whose first line is "Examples:" EXAMPLES, where lines indented
+// by two spaces are commands shown as they are and other lines text), each option an entry of
+// OPTIONS with its wrapped description joined again, and "Arguments:" ARGUMENTS.
 QString format(const Source& source);
 
 // Text made safe for roff: backslashes doubled as \e, a dash that starts a word written

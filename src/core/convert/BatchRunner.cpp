@@ -128,6 +128,7 @@ BatchRunner::Launch BatchRunner::launch(int index) {
     }
     // Unfinished: the running files, this one and those still waiting.
     file->setThreads(threadPlan_.threadsFor(jobs_, total() - ended_));
+    file->setConverterOptions(converterOptions_);
     // A start that failed for lack of resources waits for a running converter to end; with
     // none running, waiting would not help, and the file fails with the system's reason.
     const auto deferIfShort = [&](const FileConversion& failed) {

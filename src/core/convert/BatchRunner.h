@@ -65,6 +65,10 @@ public:
     void setThreadPlan(const ThreadPlan& plan) { threadPlan_ = plan; }
     const ThreadPlan& threadPlan() const { return threadPlan_; }
 
+    // The user's converter options, passed to every file's converter before "-o"; checked
+    // beforehand (see ConverterOptions.h). None by default. Set before start().
+    void setConverterOptions(const QStringList& options) { converterOptions_ = options; }
+
     // Stops a converter that runs longer than this many seconds; its file fails with
     // "stopped after N s". 0 (the default) sets no limit. Set before start().
     void setTimeLimit(int seconds) { timeLimit_ = seconds; }
@@ -140,6 +144,7 @@ private:
     OutputClaims ownClaims_;
     OutputClaims* claims_ = &ownClaims_;
     ThreadPlan threadPlan_;
+    QStringList converterOptions_;
     RunReport report_;
     int next_ = 0;
     int ended_ = 0;

@@ -29,9 +29,9 @@ bool helpOffersThreads(const QString& helpText) {
     return option.match(helpText).hasMatch();
 }
 
-bool converterTakesThreads(const QString& converter, int timeoutMs) {
+QString converterHelpText(const QString& converter, int timeoutMs) {
     if (converter.isEmpty()) {
-        return false;
+        return QString();
     }
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -41,14 +41,18 @@ bool converterTakesThreads(const QString& converter, int timeoutMs) {
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(converter, {QStringLiteral("--help")}, QIODevice::ReadOnly);
     if (!process.waitForStarted(timeoutMs)) {
-        return false;
+        return QString();
     }
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
         process.waitForFinished(-1);
-        return false;
+        return QString();
     }
-    return helpOffersThreads(QString::fromLocal8Bit(process.readAll()));
+    return QString::fromLocal8Bit(process.readAll());
+}
+
+bool converterTakesThreads(const QString& converter, int timeoutMs) {
+    return helpOffersThreads(converterHelpText(converter, timeoutMs));
 }
 
 ThreadPlan ConverterThreadsProbe::planFor(const QString& converter, int fixedThreads) {

@@ -28,9 +28,13 @@ struct ThreadPlan {
 // True when a converter's help text offers the thread option ("-j" or "--jobs").
 bool helpOffersThreads(const QString& helpText);
 
-// Asks the converter for its help ("--help", no shell, no input) and reads it with
-// helpOffersThreads(). A converter that cannot be started, or does not answer within
-// timeoutMs, is taken to have no thread option.
+// Asks the converter for its help ("--help", no shell, no input, in the C locale) and
+// returns what it printed. Empty when the converter cannot be started or does not answer
+// within timeoutMs.
+QString converterHelpText(const QString& converter, int timeoutMs = 5000);
+
+// Reads the converter's help (converterHelpText) with helpOffersThreads(). A converter that
+// cannot be started, or does not answer within timeoutMs, is taken to have no thread option.
 bool converterTakesThreads(const QString& converter, int timeoutMs = 5000);
 
 // The thread plans of one run: each converter's help is asked for once, however many files

@@ -61,11 +61,11 @@ void FileConversion::useClaimedOutput(const QString& output, bool existedAtClaim
 }
 
 QStringList FileConversion::arguments() const {
-    return converterArguments(temp_, source_, threads_);
+    return converterArguments(temp_, source_, threads_, converterOptions_);
 }
 
 QString FileConversion::commandLineText() const {
-    return ::commandLineText(converter_, output_, source_, threads_);
+    return ::commandLineText(converter_, output_, source_, threads_, converterOptions_);
 }
 
 void FileConversion::fail(FailureKind kind, const QString& reason) {

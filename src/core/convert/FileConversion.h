@@ -87,6 +87,10 @@ public:
     // Threads the converter is asked to use ("-j N"); 0, the default, leaves the option out.
     void setThreads(int threads) { threads_ = threads; }
     int threads() const { return threads_; }
+    // The user's converter options, passed as they are before "-o"; checked beforehand (see
+    // ConverterOptions.h).
+    void setConverterOptions(const QStringList& options) { converterOptions_ = options; }
+    const QStringList& converterOptions() const { return converterOptions_; }
     QStringList arguments() const;
     // The command line as shown to the user, with the real output path.
     QString commandLineText() const;
@@ -131,5 +135,6 @@ private:
     QString temp_;
     std::optional<SourceIdentity> identity_;
     int threads_ = 0;
+    QStringList converterOptions_;
     ConversionResult result_;
 };

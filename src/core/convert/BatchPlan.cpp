@@ -35,7 +35,9 @@ BatchPlan planBatch(const QList<BatchFile>& files, const Shard& shard, bool skip
         if (!shard.takes(file.relativePath)) {
             continue;
         }
-        BatchRunner::Item item{file.source, output};
+        BatchRunner::Item item;
+        item.source = file.source;
+        item.outputPath = output;
         item.identity = identityOfSource(file.source, file.relativePath, converterOptions);
         if (check.state == ExistingResult::UpToDate) {
             plan.upToDate.append(item);

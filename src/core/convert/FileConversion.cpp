@@ -151,9 +151,6 @@ bool FileConversion::createTemporaryOutput() {
     const QString folder = QFileInfo(output_).absolutePath();
     removeStaleScratchFiles(folder);
     QString error;
-    // The record goes onto the unfinished file, so that it arrives with the result; where
-    // the file system keeps no attributes, it follows as a record file once moved.
-    const bool stamped = identity_ && stampUnfinishedResult(temp_, *identity_);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const QString path = QDir::toNativeSeparators(QDir(folder).filePath(scratchFileName()));
         QFile file(path);

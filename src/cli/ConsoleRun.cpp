@@ -50,15 +50,16 @@ bool errorOutputIsTerminal() {
 #endif
 }
 
-int exitStatus(const BatchRunner& runner, int stopSignal, bool skippedAny) {
-    if (stopSignal != 0 && runner.wasStopped() && runner.convertedCount() < runner.total()) {
-        return ExitStatus::Interrupted + stopSignal;
-    }
-    return runner.convertedCount() == runner.total() && !skippedAny ? ExitStatus::Converted
-                                                                    : ExitStatus::SomeFailed;
-}
-
 }  // namespace
+
+int exitStatus(const RunOutcome& outcome) {
+    if (outcome.stopSignal != 0 && outcome.stopped && outcome.converted < outcome.total) {
+        return ExitStatus::Interrupted + outcome.stopSignal;
+    }
+    const bool allWell =
+        outcome.converted == outcome.total && outcome.leftOut == 0 && outcome.reportedFailures == 0;
+    return allWell ? ExitStatus::Converted : ExitStatus::SomeFailed;
+}
 
 QList<BatchFile> collectSources(const QStringList& paths, const QString& extension,
                                 ConsoleReporter& reporter, QStringList* leftOut) {
@@ -146,7 +147,7 @@ int runConversion(const ConvertRequest& request) {
                 .arg(shardSize)
                 .arg(plan.batchSize));
     }
-    for (const BatchRunner::Item& item : plan.upToDate) {
+    for (const BatchItem& item : plan.upToDate) {
         log.write({item.source, item.outputPath, ResultRecord::Status::Skipped,
                    QStringLiteral("the result is up to date"), 0,
                    QFileInfo(item.outputPath).size()});
@@ -163,7 +164,10 @@ int runConversion(const ConvertRequest& request) {
         say(QStringLiteral("The converter offers no thread option (-j); --threads is left out."));
     }
     runner.setTimeLimit(request.timeoutSeconds);
+    // With several jobs the heaviest files start first; the output names stay as planned.
+    ListItemSource source(startOrder(plan.toConvert, runner.jobs()));
     ConsoleProgress progress(runner, stderr, errorOutputIsTerminal());
+    progress.setPlannedSources(source.sources());
     progress.setSkippedCount(static_cast<int>(plan.upToDate.size()));
     progress.setLeftOut(leftOut);
     log.follow(runner);
@@ -177,11 +181,13 @@ int runConversion(const ConvertRequest& request) {
     });
     QObject::connect(&runner, &BatchRunner::finished, QCoreApplication::instance(),
                      &QCoreApplication::quit);
-    runner.start(plan.toConvert);
+    runner.start(source);
     QCoreApplication::exec();
 
     ConverterProcess::stopAll();  // nothing should be left running; this makes sure
     progress.clearLine();
     std::fputs(progress.summary().toLocal8Bit().constData(), stderr);
-    return exitStatus(runner, StopSignals::received(), !leftOut.isEmpty());
+    return exitStatus(RunOutcome{runner.total(), runner.convertedCount(), runner.wasStopped(),
+                                 StopSignals::received(), static_cast<int>(leftOut.size()),
+                                 reporter.reportCount()});
 }

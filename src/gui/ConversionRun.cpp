@@ -141,7 +141,7 @@ void ConversionRun::convertNextRow() {
         wait_ = std::make_unique<WaitDisplay>(&ui_.bar, ui_.bar.barText(),
                                               roundHalfEven(ui_.bar.barValue()), ui_.list.count());
         poll_->start(pollMs_);
-        runner_->start({BatchRunner::Item{source, output}});
+        runner_->start({BatchItem{source, output}});
         return;  // onFileEnded goes on
     }
     finishRun();

@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 BatchPlan planBatch(const QList<BatchFile>& files, const Shard& shard, bool skipUpToDate) {
     BatchPlan plan;
     plan.batchSize = static_cast<int>(files.size());
@@ -20,7 +22,7 @@ BatchPlan planBatch(const QList<BatchFile>& files, const Shard& shard, bool skip
         if (!shard.takes(file.relativePath)) {
             continue;
         }
-        const BatchRunner::Item item{file.source, output};
+        const BatchItem item{file.source, output};
         if (skipUpToDate && hasUpToDateResult(file.source, output)) {
             plan.upToDate.append(item);
         } else {
@@ -37,4 +39,28 @@ bool hasUpToDateResult(const QString& source, const QString& output) {
         return false;
     }
     return outputInfo.lastModified() > sourceInfo.lastModified() && isCompleteDjvuFile(output);
+}
+
+qint64 sourceSize(const QString& source) {
+    return QFileInfo(source).size();
+}
+
+QList<BatchItem> startOrder(QList<BatchItem> items, int jobs,
+                            const std::function<qint64(const QString&)>& weight) {
+    if (jobs <= 1) {
+        return items;
+    }
+    QList<std::pair<qint64, qsizetype>> weighed;
+    weighed.reserve(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        weighed.append({weight(items[i].source), i});
+    }
+    std::stable_sort(weighed.begin(), weighed.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    QList<BatchItem> ordered;
+    ordered.reserve(items.size());
+    for (const auto& entry : std::as_const(weighed)) {
+        ordered.append(std::move(items[entry.second]));
+    }
+    return ordered;
 }

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/convert/BatchRunner.h"
+#include "core/convert/BatchItem.h"
 #include "core/convert/Shard.h"
 
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 // One file of a batch: its source, where it lies below the path it was found under, and
 // the output it wants.
@@ -17,9 +19,9 @@ struct BatchFile {
 
 // What one run does with the files of a batch.
 struct BatchPlan {
-    QList<BatchRunner::Item> toConvert;  // with the outputs claimed over the whole batch
-    QList<BatchRunner::Item> upToDate;   // left as they are (see planBatch)
-    int batchSize = 0;                   // files in the whole batch, over all shards
+    QList<BatchItem> toConvert;  // with the outputs claimed over the whole batch
+    QList<BatchItem> upToDate;   // left as they are (see planBatch)
+    int batchSize = 0;           // files in the whole batch, over all shards
 };
 
 // Claims every file's output in list order over the whole batch, whichever shard runs, so
@@ -28,9 +30,20 @@ struct BatchPlan {
 // and with `skipUpToDate` sets aside each one whose claimed output is already a complete DjVu file
 // newer than its source.
 //
-// A BatchRunner given toConvert claims those outputs again in a set of its own; they all
-// differ from each other, so each one claims itself and the names stay as planned.
+// A BatchRunner given toConvert (in any order) claims those outputs again in a set of its
+// own; they all differ from each other, so each one claims itself and the names stay as
+// planned.
 BatchPlan planBatch(const QList<BatchFile>& files, const Shard& shard, bool skipUpToDate);
 
 // True when `output` is a complete DjVu file modified after `source`.
 bool hasUpToDateResult(const QString& source, const QString& output);
+
+// How much work a source stands for when the start order is planned: its size in bytes.
+qint64 sourceSize(const QString& source);
+
+// The order in which a run with `jobs` converters at once should take the planned files:
+// with one job the list order; with more, the heaviest first by `weight`, so that no long
+// conversion is left running alone at the end while the other converters idle. Files of
+// equal weight keep their list order (a file listed twice stays behind its first row).
+QList<BatchItem> startOrder(QList<BatchItem> items, int jobs,
+                            const std::function<qint64(const QString&)>& weight = sourceSize);

@@ -46,7 +46,7 @@ void BatchRunner::start(BatchItemSource& source) {
     total_ = source.count();
     const QStringList sources = source.sources();
     for (const QString& path : sources) {
-        claims_->reserve(path);
+        claims_.reserve(path);
     }
     startMore();
     finishIfDone();
@@ -99,7 +99,7 @@ void BatchRunner::claim(int index) {
     }
     bool repeated = false;
     file.output =
-        FileConversion::claimOutput(file.item.source, file.item.outputPath, *claims_, &repeated);
+        FileConversion::claimOutput(file.item.source, file.item.outputPath, claims_, &repeated);
     file.existedAtClaim = QFileInfo::exists(file.output);
     if (repeated) {
         file.sharesWith = firstWithOutput_.value(file.output, -1);
@@ -124,18 +124,13 @@ BatchRunner::Launch BatchRunner::launch(int index) {
         return Launch::Ended;
     }
     const int first = files_[index].sharesWith;
-    QString sharedOutput;
     if (first >= 0 && files_[first].result && files_[first].result->converted) {
-        sharedOutput = files_[first].result->outputPath;
-    } else if (first < 0) {
-        sharedOutput = claims_->convertedOutput(item.source, item.outputPath);
-    }
-    if (!sharedOutput.isEmpty()) {
-        record(index, ConversionResult{true, FailureKind::None, QString(), sharedOutput});
+        record(index, ConversionResult{true, FailureKind::None, QString(),
+                                       files_[first].result->outputPath});
         return Launch::Ended;
     }
     auto conversion = std::make_unique<FileConversion>(
-        item.source, item.outputPath, item.converter.value_or(converter_), claims_);
+        item.source, item.outputPath, item.converter.value_or(converter_), &claims_);
     conversion->useClaimedOutput(files_[index].output, files_[index].existedAtClaim);
     // Unfinished: the running files, this one and those still waiting.
     conversion->setThreads(item.threads.value_or(threadPlan_.threadsFor(jobs_, total_ - ended_)));
@@ -250,7 +245,6 @@ void BatchRunner::record(int index, const ConversionResult& result) {
     ++ended_;
     if (result.converted) {
         ++converted_;
-        claims_->noteConverted(file.item.source, file.item.outputPath, result.outputPath);
     }
     report_.add(file.item.source, result);
     // Later files of the same file: converted at once when this one was, otherwise each

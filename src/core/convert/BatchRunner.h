@@ -52,11 +52,6 @@ public:
     // What the run knows about converter threads; set before start(). By default the
     // converter gets no thread option. Each converter's count is fixed when it starts (see
     // threadsForConverter), unless its item fixes it.
-    // Output names taken by an earlier part of the same run (the window converts one row at
-    // a time, each with a runner of its own); set before start(). By default the runner
-    // keeps its own.
-    void setSharedClaims(OutputClaims* claims) { claims_ = claims ? claims : &ownClaims_; }
-
     void setThreadPlan(const ThreadPlan& plan) { threadPlan_ = plan; }
     const ThreadPlan& threadPlan() const { return threadPlan_; }
 
@@ -131,8 +126,7 @@ private:
     std::unique_ptr<ListItemSource> ownSource_;  // for start(items)
     BatchItemSource* source_ = nullptr;
     bool sourceDrained_ = false;
-    OutputClaims ownClaims_;
-    OutputClaims* claims_ = &ownClaims_;
+    OutputClaims claims_;
     std::deque<File> files_;  // a deque: adding a file moves no other
     QHash<QString, int> firstWithOutput_;
     QMultiHash<int, int> waitingFor_;  // earlier file -> later files of the same file

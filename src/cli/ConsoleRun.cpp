@@ -6,9 +6,9 @@
 #include "cli/ConsoleReporter.h"
 #include "cli/ResultLog.h"
 #include "core/convert/BatchRunner.h"
+#include "core/convert/ConverterHelp.h"
 #include "core/convert/ConverterLocator.h"
 #include "core/convert/ConverterProcess.h"
-#include "core/convert/ConverterThreads.h"
 #include "core/paths/OutputPath.h"
 #include "core/paths/PathHelpers.h"
 #include "core/paths/RelativePath.h"
@@ -18,6 +18,7 @@
 #include "platform/StopSignals.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -158,8 +159,22 @@ int runConversion(const ConvertRequest& request) {
                 .arg(shardSize));
     }
 
+    // The converter's help tells whether it takes -j. The command line draws nothing, so it
+    // waits for the answer (the question has a time limit of its own) or for a stop.
+    ConverterHelp help;
+    help.ask(converter);
+    if (!help.answer(converter) && StopSignals::received() == 0) {
+        QEventLoop wait;
+        QObject::connect(&help, &ConverterHelp::answered, &wait, &QEventLoop::quit);
+        QObject::connect(&stopSignals, &StopSignals::stopRequested, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    if (const int signal = StopSignals::received()) {
+        say(QStringLiteral("Stopped before any file was converted."));
+        return ExitStatus::Interrupted + signal;
+    }
     BatchRunner runner(converter, request.jobs);
-    runner.setThreadPlan(ConverterThreadsProbe().planFor(converter, request.threads));
+    runner.setThreadPlan(help.planFor(converter, request.threads));
     if (request.threads > 0 && !runner.threadPlan().converterTakesThreads) {
         say(QStringLiteral("The converter offers no thread option (-j); --threads is left out."));
     }

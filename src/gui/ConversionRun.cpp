@@ -39,6 +39,10 @@ QString ConversionRun::noSaveOptionMessage() {
         "or \"Save results in folder of original file\".");
 }
 
+void ConversionRun::askConverter() {
+    help_.ask(findConverter(ui_.programFolder));
+}
+
 void ConversionRun::setPollInterval(int ms) {
     pollMs_ = ms;
     if (poll_->isActive()) {
@@ -77,7 +81,6 @@ void ConversionRun::start() {
         if (!rows_) {
             rows_ = std::make_unique<RunRows>(ui_.list);  // the runner needs them all the same
         }
-        threadsProbe_.clear();
         // One runner for the whole run, one file at a time; each file's converter and
         // thread count come with it (see next()).
         runner_ = new BatchRunner(QString(), 1, this);
@@ -126,7 +129,10 @@ std::optional<BatchItem> ConversionRun::next() {
         }
         QString converter;
         proc.step(130, [&] { converter = findConverter(ui_.programFolder); });
-        const ThreadPlan threads = threadsProbe_.planFor(converter);
+        // A converter found only now is asked now; until it answers, its files run without
+        // a thread option (the window never waits for the answer).
+        help_.ask(converter);
+        const ThreadPlan threads = help_.planFor(converter);
         item.converter = converter;
         item.threads = threads.threadsFor(1, 1);
         proc.step(132, [&] {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/convert/BatchItem.h"
-#include "core/convert/ConverterThreads.h"
+#include "core/convert/ConverterHelp.h"
 #include "core/convert/WaitProgress.h"
 #include "gui/DialogReporter.h"
 
@@ -63,6 +63,12 @@ public:
     // also for the file being converted.
     void setPollInterval(int ms);
 
+    // Looks for the converter and, when there is one, starts asking it for its help in the
+    // background (at start-up), so that the answer is there before the first file.
+    void askConverter();
+    // What converters have answered so far; kept while the program runs.
+    const ConverterHelp& converterHelp() const { return help_; }
+
     static QString noSaveOptionMessage();
 
 signals:
@@ -86,8 +92,8 @@ private:
     std::unique_ptr<WaitDisplay> wait_;
     std::unique_ptr<RunRows> rows_;
     QTimer* poll_;
-    BatchRunner* runner_ = nullptr;       // a child, deleted later when its run has ended
-    ConverterThreadsProbe threadsProbe_;  // every processor for the one file that runs
+    BatchRunner* runner_ = nullptr;  // a child, deleted later when its run has ended
+    ConverterHelp help_;  // whether each converter takes -j: every processor for the one file
     QString commandLine_;
     int pollMs_ = 100;
     bool busy_ = false;

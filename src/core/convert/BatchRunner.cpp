@@ -184,12 +184,18 @@ void BatchRunner::onTimeLimit(int index) {
 }
 
 void BatchRunner::onConverterEnded(int index) {
-    File& file = files_[index];
-    ConverterProcess* const process = file.process;
-    if (!process) {
+    if (!files_[index].process) {
         return;
     }
-    // We are inside its finished(): Qt deletes it once that has returned.
+    judgeConverter(index);
+    startMore();
+    finishIfDone();  // last: a slot of finished() may delete the runner
+}
+
+void BatchRunner::judgeConverter(int index) {
+    File& file = files_[index];
+    ConverterProcess* const process = file.process;
+    // We may be inside its finished(): Qt deletes it once that has returned.
     disconnect(process, nullptr, this, nullptr);
     process->deleteLater();
     file.process = nullptr;
@@ -197,8 +203,6 @@ void BatchRunner::onConverterEnded(int index) {
     const ConversionResult result = file.conversion->finish(*process);
     file.conversion.reset();
     record(index, result);
-    startMore();
-    finishIfDone();  // last: a slot of finished() may delete the runner
 }
 
 void BatchRunner::stop(int graceMs) {
@@ -223,18 +227,9 @@ void BatchRunner::stop(int graceMs) {
     }
     // A converter whose end was not reported is judged as it is (not ended, or stopped).
     for (int index : std::as_const(running)) {
-        File& file = files_[index];
-        if (!file.process) {
-            continue;
+        if (files_[index].process) {
+            judgeConverter(index);
         }
-        ConverterProcess* const process = file.process;
-        disconnect(process, nullptr, this, nullptr);
-        process->deleteLater();
-        file.process = nullptr;
-        --running_;
-        const ConversionResult result = file.conversion->finish(*process);
-        file.conversion.reset();
-        record(index, result);
     }
     finishIfDone();
 }

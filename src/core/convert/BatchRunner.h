@@ -115,6 +115,8 @@ private:
     void claim(int index);
     Launch launch(int index);
     void onConverterEnded(int index);
+    // Records the result of a file whose converter has ended or was given up on.
+    void judgeConverter(int index);
     void onTimeLimit(int index);
     void record(int index, const ConversionResult& result);
     void finishIfDone();

@@ -158,7 +158,7 @@ QString ConsoleProgress::summary() const {
     QStringList failed;
     QStringList notStarted;
     int stoppedFiles = 0;
-    for (int i = 0; i < total; ++i) {
+    for (int i = 0; i < runner_.takenCount(); ++i) {
         const auto& result = runner_.result(i);
         if (!result) {
             notStarted << shownName(runner_.item(i).source);
@@ -167,6 +167,7 @@ QString ConsoleProgress::summary() const {
             stoppedFiles += result->failure == FailureKind::Stopped ? 1 : 0;
         }
     }
+    notStarted += planned_.mid(runner_.takenCount());
     const QString time = durationText(clock_.elapsed());
     const int files = total + skipped_;
     QString text;

@@ -35,6 +35,9 @@ public:
     // Files left out of the runner because their results were up to date; the summary
     // counts them as skipped.
     void setSkippedCount(int count) { skipped_ = count; }
+    // The sources handed to the runner, in the order it takes them: the summary names those
+    // it never took as not started.
+    void setPlannedSources(const QStringList& sources) { planned_ = sources; }
 
     // Clears the status line; call before printing anything else.
     void clearLine();
@@ -52,6 +55,7 @@ private:
     int terminalWidth() const;
 
     const BatchRunner& runner_;
+    QStringList planned_;
     std::FILE* out_;
     bool terminal_;
     QElapsedTimer clock_;

@@ -10,10 +10,10 @@
 #include "cli/ResultLog.h"
 #include "cli/TerminalText.h"
 #include "core/convert/BatchRunner.h"
+#include "core/convert/ConverterHelp.h"
 #include "core/convert/ConverterLocator.h"
 #include "core/convert/ConverterOptions.h"
 #include "core/convert/ConverterProcess.h"
-#include "core/convert/ConverterThreads.h"
 #include "core/paths/OutputPath.h"
 #include "core/paths/PathHelpers.h"
 #include "core/paths/RelativePath.h"
@@ -23,6 +23,7 @@
 #include "platform/StopSignals.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -107,11 +108,11 @@ bool errorOutputIsTerminal() {
 
 // The usage error for the first converter option that the converter's help refuses, or an
 // empty text when it takes them all. The help is asked for only when there are options.
-QString converterOptionsError(const QString& converter, const QStringList& options) {
+QString converterOptionsError(const QString& helpText, const QStringList& options) {
     if (options.isEmpty()) {
         return QString();
     }
-    const ConverterOptionList known = ConverterOptionList::fromHelp(converterHelpText(converter));
+    const ConverterOptionList known = ConverterOptionList::fromHelp(helpText);
     for (const QString& option : options) {
         const OptionVerdict verdict = converterOptionRefusal(option, known);
         if (!verdict.accepted()) {
@@ -121,15 +122,16 @@ QString converterOptionsError(const QString& converter, const QStringList& optio
     return QString();
 }
 
-int exitStatus(const BatchRunner& runner, int stopSignal, bool skippedAny) {
-    if (stopSignal != 0 && runner.wasStopped() && runner.convertedCount() < runner.total()) {
-        return ExitStatus::Interrupted + stopSignal;
-    }
-    return runner.convertedCount() == runner.total() && !skippedAny ? ExitStatus::Converted
-                                                                    : ExitStatus::SomeFailed;
-}
-
 }  // namespace
+
+int exitStatus(const RunOutcome& outcome) {
+    if (outcome.stopSignal != 0 && outcome.stopped && outcome.converted < outcome.total) {
+        return ExitStatus::Interrupted + outcome.stopSignal;
+    }
+    const bool allWell =
+        outcome.converted == outcome.total && outcome.leftOut == 0 && outcome.reportedFailures == 0;
+    return allWell ? ExitStatus::Converted : ExitStatus::SomeFailed;
+}
 
 QList<BatchFile> collectSources(const QStringList& paths, const QString& extension,
                                 ConsoleReporter& reporter, LeftOutEntries* leftOut) {
@@ -180,7 +182,24 @@ int runConversion(const ConvertRequest& request) {
         say(withoutControls(converterNotFoundText(request.programFolder)));
         return ExitStatus::Usage;
     }
-    if (const QString error = converterOptionsError(converter, request.converterOptions);
+    // The converter's help tells whether it takes -j and which options it knows. The command
+    // line draws nothing, so it waits for the answer (the question has a time limit of its
+    // own) or for a stop.
+    ConverterHelp help;
+    help.ask(converter);
+    if (!help.answer(converter) && StopSignals::received() == 0) {
+        QEventLoop wait;
+        QObject::connect(&help, &ConverterHelp::answered, &wait, &QEventLoop::quit);
+        QObject::connect(&stopSignals, &StopSignals::stopRequested, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    if (const int signal = StopSignals::received()) {
+        say(QStringLiteral("Stopped before any file was converted."));
+        return ExitStatus::Interrupted + signal;
+    }
+    const std::optional<ConverterHelpAnswer> helpAnswer = help.answer(converter);
+    if (const QString error = converterOptionsError(helpAnswer ? helpAnswer->text : QString(),
+                                                    request.converterOptions);
         !error.isEmpty()) {
         return usageError(error);
     }
@@ -221,7 +240,7 @@ int runConversion(const ConvertRequest& request) {
                 .arg(shardSize)
                 .arg(plan.batchSize));
     }
-    for (const BatchRunner::Item& item : plan.upToDate) {
+    for (const BatchItem& item : plan.upToDate) {
         log.write({item.source, item.outputPath, ResultRecord::Status::Skipped,
                    QStringLiteral("the result is up to date"), 0,
                    QFileInfo(item.outputPath).size()});
@@ -233,13 +252,16 @@ int runConversion(const ConvertRequest& request) {
     }
 
     BatchRunner runner(converter, request.jobs);
-    runner.setThreadPlan(ConverterThreadsProbe().planFor(converter, request.threads));
+    runner.setThreadPlan(help.planFor(converter, request.threads));
     if (request.threads > 0 && !runner.threadPlan().converterTakesThreads) {
         say(QStringLiteral("The converter offers no thread option (-j); --threads is left out."));
     }
     runner.setConverterOptions(request.converterOptions);
     runner.setTimeLimit(request.timeoutSeconds);
+    // With several jobs the heaviest files start first; the output names stay as planned.
+    ListItemSource source(startOrder(plan.toConvert, runner.jobs()));
     ConsoleProgress progress(runner, stderr, errorOutputIsTerminal());
+    progress.setPlannedSources(source.sources());
     progress.setSkippedCount(static_cast<int>(plan.upToDate.size()));
     progress.setLeftOut(leftOut.messages());
     log.follow(runner);
@@ -253,11 +275,15 @@ int runConversion(const ConvertRequest& request) {
     });
     QObject::connect(&runner, &BatchRunner::finished, QCoreApplication::instance(),
                      &QCoreApplication::quit);
-    runner.start(plan.toConvert);
+    runner.start(source);
     QCoreApplication::exec();
 
     ConverterProcess::stopAll();  // nothing should be left running; this makes sure
     progress.clearLine();
     writeToStream(stderr, progress.summary().toLocal8Bit());
-    return statusWithReport(exitStatus(runner, StopSignals::received(), !leftOut.isEmpty()), log);
+    return statusWithReport(
+        exitStatus(RunOutcome{runner.total(), runner.convertedCount(), runner.wasStopped(),
+                              StopSignals::received(), static_cast<int>(leftOut.size()),
+                              reporter.reportCount()}),
+        log);
 }

@@ -22,6 +22,22 @@ struct ConvertRequest;
 QList<BatchFile> collectSources(const QStringList& paths, const QString& extension,
                                 ConsoleReporter& reporter, LeftOutEntries* leftOut = nullptr);
 
+// What decides the command line's exit status.
+struct RunOutcome {
+    int total = 0;  // files handed to the converter
+    int converted = 0;
+    bool stopped = false;      // the run was stopped
+    int stopSignal = 0;        // the stop signal received; 0 when none
+    int leftOut = 0;           // entries the scan left out
+    int reportedFailures = 0;  // failures the reporter printed ("folder: reason")
+};
+
+// ExitStatus::Converted when every file was converted and nothing else failed;
+// ExitStatus::SomeFailed when a file failed, an entry was left out or a failure was printed;
+// ExitStatus::Interrupted plus the signal when a stop signal ended the run before every file
+// was converted.
+int exitStatus(const RunOutcome& outcome);
+
 // Converts what the request names (its shard, less the files whose results are up to date
 // with --skip-existing), showing progress and a summary on the error output, writing the
 // report the request asks for, and stops cleanly on Ctrl-C or SIGTERM. Needs a QCoreApplication;

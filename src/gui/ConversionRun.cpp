@@ -11,6 +11,7 @@
 #include "core/report/ReportSteps.h"
 #include "gui/Dialogs.h"
 #include "gui/ProgressBar.h"
+#include "gui/RunRows.h"
 #include "gui/filelist/FileListModel.h"
 
 #include <QTimer>
@@ -44,6 +45,10 @@ QString ConversionRun::noSaveOptionMessage() {
         "or \"Save results in folder of original file\".");
 }
 
+void ConversionRun::askConverter() {
+    help_.ask(findConverter(ui_.programFolder));
+}
+
 void ConversionRun::setPollInterval(int ms) {
     pollMs_ = ms;
     if (poll_->isActive()) {
@@ -61,8 +66,6 @@ void ConversionRun::start() {
         return;  // a second click during a run
     }
     busy_ = true;
-    stopping_ = false;
-    endedRunner_.reset();
     proc_ = std::make_unique<ReportingProcedure>(reporter_,
                                                  reportLocation(ReportSite::StartConverting));
     ReportingProcedure& proc = *proc_;
@@ -79,17 +82,17 @@ void ConversionRun::start() {
             message(QStringLiteral("Folder does not exist. Please select another folder."), none);
         });
     } else {
-        rowsAtStart_ = 0;
-        proc.step(Step::CountRows, [&] { rowsAtStart_ = ui_.list.count(); });
-        claims_.clear();
-        threadsProbe_.clear();
-        // No row's result may replace a file that another row converts.
-        for (int row = 0; row < rowsAtStart_; ++row) {
-            claims_.reserve(ui_.list.text(row));
+        rows_.reset();
+        proc.step(Step::CountRows, [&] { rows_ = std::make_unique<RunRows>(ui_.list); });
+        if (!rows_) {
+            rows_ = std::make_unique<RunRows>(ui_.list);  // the runner needs them all the same
         }
-        report_ = RunReport();
-        nextRow_ = 0;
-        convertNextRow();
+        // One runner for the whole run, one file at a time; each file's converter and
+        // thread count come with it (see next()).
+        runner_ = new BatchRunner(QString(), 1, this);
+        connect(runner_, &BatchRunner::fileEnded, this, &ConversionRun::onFileEnded);
+        connect(runner_, &BatchRunner::finished, this, &ConversionRun::finishRun);
+        runner_->start(*this);
         return;
     }
     busy_ = false;
@@ -97,80 +100,72 @@ void ConversionRun::start() {
     emit finished();
 }
 
-void ConversionRun::convertNextRow() {
+QStringList ConversionRun::sources() const {
+    return rows_->texts();
+}
+
+int ConversionRun::count() const {
+    return rows_->count();
+}
+
+std::optional<BatchItem> ConversionRun::next() {
     ReportingProcedure& proc = *proc_;
-    while (!stopping_ && nextRow_ < rowsAtStart_) {
-        const int row = nextRow_++;
-        // Rows removed meanwhile are skipped: the run never converts an earlier file again.
-        if (row >= ui_.list.count()) {
-            continue;
-        }
+    for (int row = rows_->takeNext(); row >= 0; row = rows_->takeNext()) {
+        const int begun = rows_->begunCount();  // the row's 1-based place when none moved
         QString source;
         if (!proc.step(Step::ReadSourceRow, [&] { source = ui_.list.text(row); })) {
             continue;
         }
         proc.step(Step::SetBarValue,
-                  [&] { ui_.bar.setBarValue(double(row + 1) / ui_.list.count() * 100.0); });
+                  [&] { ui_.bar.setBarValue(double(begun) / ui_.list.count() * 100.0); });
         proc.step(Step::SetBarText, [&] {
             ui_.bar.setBarText(QStringLiteral("Processing: ") + fileNameFromPath(source));
         });
         proc.step(Step::ShowHourglass, [&] { ui_.setState(WindowState::Busy); });
 
         // The folder box and the options are read afresh for every file.
-        QString output;
+        BatchItem item{source, QString()};
         bool havePlace = true;
         if (ui_.saveToFolder()) {
             proc.step(Step::OutputPathInFolder,
-                      [&] { output = outputPathInFolder(ui_.outputFolder(), source); });
+                      [&] { item.outputPath = outputPathInFolder(ui_.outputFolder(), source); });
         } else if (ui_.saveBesideSource()) {
             proc.step(Step::OutputPathBesideSource,
-                      [&] { output = outputPathBesideSource(source); });
+                      [&] { item.outputPath = outputPathBesideSource(source); });
         } else {
             havePlace = false;
         }
         QString converter;
         proc.step(Step::FindConverter, [&] { converter = findConverter(ui_.programFolder); });
-        const ThreadPlan threads = threadsProbe_.planFor(converter);
+        // A converter found only now is asked now; until it answers, its files run without
+        // a thread option (the window never waits for the answer).
+        help_.ask(converter);
+        const ThreadPlan threads = help_.planFor(converter);
+        item.converter = converter;
+        item.threads = threads.threadsFor(1, 1);
         proc.step(Step::BuildCommandLine, [&] {
-            FileConversion shown(source, output, converter);
-            shown.setThreads(threads.threadsFor(1, 1));
+            FileConversion shown(source, item.outputPath, converter);
+            shown.setThreads(*item.threads);
             commandLine_ = shown.commandLineText();
         });
         if (!havePlace) {
-            ConversionResult nowhere;
-            nowhere.reason = QStringLiteral("no place to save the result was chosen");
-            report_.add(source, nowhere);
-            continue;
+            item.refusal = QStringLiteral("no place to save the result was chosen");
+            return item;
         }
-
-        runner_ = std::make_unique<BatchRunner>(converter, 1);
-        runner_->setSharedClaims(&claims_);
-        runner_->setThreadPlan(threads);
-        connect(runner_.get(), &BatchRunner::finished, this, &ConversionRun::onFileEnded);
         wait_ = std::make_unique<WaitDisplay>(&ui_.bar, ui_.bar.barText(),
                                               roundHalfEven(ui_.bar.barValue()), ui_.list.count());
         poll_->start(pollMs_);
-        runner_->start({BatchRunner::Item{source, output, std::nullopt, QString()}});
-        return;  // onFileEnded goes on
+        return item;
     }
-    finishRun();
+    return std::nullopt;
 }
 
 void ConversionRun::onFileEnded() {
     poll_->stop();
-    // Called from the runner's finished(): the runner stays alive until that has returned.
-    endedRunner_ = std::move(runner_);
-    if (endedRunner_->result(0)) {
-        report_.add(endedRunner_->item(0).source, *endedRunner_->result(0));
-    }
     if (wait_) {
         proc_->step(Step::WaitForConverter, [&] { wait_->restore(); });
         wait_.reset();
     }
-    if (stopping_) {
-        return;
-    }
-    convertNextRow();
 }
 
 void ConversionRun::finishRun() {
@@ -178,25 +173,32 @@ void ConversionRun::finishRun() {
     proc.step(Step::RestorePointer, [&] { ui_.setState(WindowState::Idle); });
     proc.step(Step::ResetBarValue, [&] { ui_.bar.setBarValue(0); });
     proc.step(Step::ResetBarText, [&] { ui_.bar.setBarText(QStringLiteral("Progress Bar")); });
+    const RunReport& report = runner_->report();
     proc.step(Step::SayRunResult,
-              [&] { message(report_.message(ui_.programFolder), report_.failedCount() != 0); });
+              [&] { message(report.message(ui_.programFolder), report.failedCount() != 0); });
+    endRunner();  // called from its finished(): deleted once that has returned
     busy_ = false;
     proc_.reset();
     emit finished();
 }
 
+void ConversionRun::endRunner() {
+    if (runner_) {
+        disconnect(runner_, nullptr, this, nullptr);
+        runner_->deleteLater();
+        runner_ = nullptr;
+    }
+}
+
 void ConversionRun::stop() {
-    if (!busy_ || stopping_) {
+    if (!busy_ || !runner_) {
         return;
     }
-    stopping_ = true;
     poll_->stop();
     wait_.reset();
-    if (runner_) {
-        disconnect(runner_.get(), nullptr, this, nullptr);
-        runner_->stop(500);
-        runner_.reset();
-    }
+    disconnect(runner_, nullptr, this, nullptr);
+    runner_->stop(500);
+    endRunner();
     busy_ = false;
     proc_.reset();
     emit finished();

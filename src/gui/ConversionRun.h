@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/convert/ConverterThreads.h"
-#include "core/convert/RunReport.h"
+#include "core/convert/BatchItem.h"
+#include "core/convert/ConverterHelp.h"
 #include "core/convert/WaitProgress.h"
-#include "core/paths/OutputClaims.h"
 #include "gui/DialogReporter.h"
 #include "gui/WindowState.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -22,6 +20,7 @@ class ProgressBar;
 class QTimer;
 class QWidget;
 class ReportingProcedure;
+class RunRows;
 
 // What "Start Converting" reads and writes on the window.
 struct ConversionRunUi {
@@ -38,10 +37,12 @@ struct ConversionRunUi {
 };
 
 // "Start Converting": converts the rows of the list in list order, one file at a time, on
-// the same engine as the command line, with the progress on the bar, and ends with "Done."
-// or with what failed. The run goes on from the event loop: start() returns at once and
+// the same engine as the command line (one BatchRunner for the whole run, which takes its
+// files from here: see RunRows for which rows and in what order), with the progress on the
+// bar, and ends with "Done." or with what failed. The folder box and the options are read
+// afresh for every file. The run goes on from the event loop: start() returns at once and
 // the window keeps answering meanwhile.
-class ConversionRun : public QObject {
+class ConversionRun : public QObject, private BatchItemSource {
     Q_OBJECT
 public:
     explicit ConversionRun(ConversionRunUi ui, QObject* parent = nullptr);
@@ -63,6 +64,12 @@ public:
     // also for the file being converted.
     void setPollInterval(int ms);
 
+    // Looks for the converter and, when there is one, starts asking it for its help in the
+    // background (at start-up), so that the answer is there before the first file.
+    void askConverter();
+    // What converters have answered so far; kept while the program runs.
+    const ConverterHelp& converterHelp() const { return help_; }
+
     static QString noSaveOptionMessage();
 
 signals:
@@ -70,28 +77,25 @@ signals:
     void finished();
 
 private:
-    void convertNextRow();
+    // The runner's source of files: each one's steps on the bar, its output and converter.
+    QStringList sources() const override;
+    int count() const override;
+    std::optional<BatchItem> next() override;
+
     void onFileEnded();
     void finishRun();
+    void endRunner();
     void message(const QString& text, bool warning);
 
     ConversionRunUi ui_;
     DialogReporter reporter_;
     std::unique_ptr<ReportingProcedure> proc_;
     std::unique_ptr<WaitDisplay> wait_;
+    std::unique_ptr<RunRows> rows_;
     QTimer* poll_;
-    // The current file's runner, and the one of the file before, kept until its finished()
-    // has surely returned (it is replaced at the next file's end, dropped at the next start).
-    // Owned here alone: no Qt parent.
-    std::unique_ptr<BatchRunner> runner_;
-    std::unique_ptr<BatchRunner> endedRunner_;
-    OutputClaims claims_;
-    ConverterThreadsProbe threadsProbe_;  // every processor for the one file that runs
-    RunReport report_;
+    BatchRunner* runner_ = nullptr;  // a child, deleted later when its run has ended
+    ConverterHelp help_;  // whether each converter takes -j: every processor for the one file
     QString commandLine_;
-    int rowsAtStart_ = 0;
-    int nextRow_ = 0;  // 0-based
     int pollMs_ = 100;
     bool busy_ = false;
-    bool stopping_ = false;
 };

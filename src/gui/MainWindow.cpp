@@ -250,6 +250,8 @@ void MainWindow::runStartUp() {
     } else {
         proc.step(StartUpStep::DisableFolderBox, [&] { outputFolderFrame_->setEnabled(false); });
     }
+    // In the background: whether the converter takes -j is known before the first run.
+    conversionRun_->askConverter();
 }
 
 FileSystem& MainWindow::fileSystem() const {

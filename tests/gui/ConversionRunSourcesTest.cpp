@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window's run over rows that are each other's sources or name the same file: each row
-// is converted by a runner of its own, over claims shared by the whole run.
+// The window's run over rows that are each other's sources or name the same file: one runner
+// for the whole run, which reserves every row's source before the first row starts.
 
 #include "gui/OutputOptions.h"
 #include "gui/filelist/FileListModel.h"

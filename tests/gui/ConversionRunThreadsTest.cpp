@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Converter threads in the window's run: one file at a time, each converter asked for every
-// processor, and a converter without the option run without it.
+// processor, and a converter without the option run without it. The converter's help is
+// asked for in the background from start-up on; the window never waits for it.
 
+#include "core/convert/ConverterHelp.h"
 #include "gui/ConversionRun.h"
 #include "gui/OutputOptions.h"
+#include "gui/ProgressBar.h"
 #include "gui/filelist/FileListModel.h"
 #include "support/FakeConverter.h"
 #include "support/WindowFixture.h"
@@ -13,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -21,7 +25,9 @@ namespace {
 
 class ConversionRunThreadsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    // The window starts with the converter in place, as a user's does, and asks it for its
+    // help then; the tests that look at thread options wait for the answer.
+    void startWindow() {
         w = &f.start();
         sources = f.workDir.path() + "/src";
         out = f.workDir.path() + "/out";
@@ -29,6 +35,13 @@ protected:
         QDir().mkpath(out);
         outputOptions(*w).setOption(SaveOption::ToFolder, true);
         outputFolderEdit(*w).setText(out + "/");
+    }
+    bool helpAnswered() {
+        return fake::waitUntil(
+            [&] { return conversionRun(*w).converterHelp().answer(converterPath()).has_value(); });
+    }
+    QString converterPath() const {
+        return QDir::toNativeSeparators(converterFolder() + "/pdf2djvu");
     }
 
     // Each run's arguments go to "<source name>.args", one per line.
@@ -73,6 +86,8 @@ protected:
 
 TEST_F(ConversionRunThreadsTest, EachFileGetsEveryProcessorAndTheShownCommandSaysSo) {
     installConverter(fake::Help::WithThreads);
+    startWindow();
+    ASSERT_TRUE(helpAnswered());
     addSource("a.pdf");
     addSource("b.pdf");
     runToEnd();
@@ -89,14 +104,16 @@ TEST_F(ConversionRunThreadsTest, EachFileGetsEveryProcessorAndTheShownCommandSay
     EXPECT_EQ(conversionRun(*w).lastCommandLine(),
               "\"" + QDir::toNativeSeparators(converterFolder() + "/pdf2djvu") + "\" -j " +
                   threads + " -o \"" + out + "/b.djvu\" \"" + sources + "/b.pdf\"");
-    EXPECT_EQ(helpRequests(), 1) << "asked once for the run, not once per file";
+    EXPECT_EQ(helpRequests(), 1) << "asked once at start-up, not once per file";
 
     runToEnd();
-    EXPECT_EQ(helpRequests(), 2) << "every run asks afresh";
+    EXPECT_EQ(helpRequests(), 1) << "the answer is kept while the program runs";
 }
 
 TEST_F(ConversionRunThreadsTest, ConverterWithoutTheOptionRunsAsBefore) {
     installConverter(fake::Help::WithoutThreads);
+    startWindow();
+    ASSERT_TRUE(helpAnswered());
     addSource("a.pdf");
     addSource("b.pdf");
     runToEnd();
@@ -111,4 +128,60 @@ TEST_F(ConversionRunThreadsTest, ConverterWithoutTheOptionRunsAsBefore) {
               "\"" + QDir::toNativeSeparators(converterFolder() + "/pdf2djvu") + "\" -o \"" + out +
                   "/b.djvu\" \"" + sources + "/b.pdf\"");
     EXPECT_EQ(helpRequests(), 1);
+}
+
+TEST_F(ConversionRunThreadsTest, AConverterThatNeverAnswersItsHelpHoldsNothingUp) {
+    // Never answers "--help"; converts a file only when the test lets it go on, long after
+    // the five seconds that bring the waiting counter.
+    QDir().mkpath(converterFolder());
+    fake::writeFile(converterPath(),
+                    "#!/bin/sh\n"
+                    "HERE=\"$(dirname \"$0\")\"\n"
+                    "if [ \"$1\" = --help ]; then touch \"$HERE/help-asked\"; exec sleep 60; fi\n"
+                    "for a in \"$@\"; do echo \"$a\"; done > \"$HERE/$(basename \"$4\").args\"\n"
+                    "touch \"$HERE/started-$(basename \"$4\")\"\n"
+                    "while [ ! -e \"$HERE/go\" ]; do sleep 0.02; done\n" +
+                        fake::kWriteDjvu.toUtf8());
+    QFile::setPermissions(converterPath(),
+                          QFile::permissions(converterPath()) | QFileDevice::ExeOwner);
+    startWindow();
+    ASSERT_TRUE(fake::waitForFile(converterFolder() + "/help-asked")) << "asked at start-up";
+    addSource("first.pdf");
+    addSource("second.pdf");
+    w->show();
+    int paints = 0;
+    struct PaintCounter : QObject {
+        int& count;
+        explicit PaintCounter(int& c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            count += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } counter(paints);
+    progressBar(*w).installEventFilter(&counter);
+
+    button(*w, "startButton").click();
+    EXPECT_EQ(progressBar(*w).barText(), "Processing: first.pdf") << "shown at once";
+    ASSERT_TRUE(fake::waitForFile(converterFolder() + "/started-first.pdf"));
+    EXPECT_FALSE(conversionRun(*w).converterHelp().answer(converterPath()).has_value())
+        << "the first file started while the help question was still open";
+    EXPECT_EQ(recorded("first.pdf").first(), "-o") << "run without -j";
+
+    // The bar's text changes every poll from the fifth second on, and each change is drawn.
+    const int paintsBefore = paints;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return progressBar(*w).barText().startsWith("Processing: first.pdf, Please wait.. ") &&
+                   paints > paintsBefore + 2;
+        },
+        30000))
+        << progressBar(*w).barText().toStdString() << ", " << paints - paintsBefore << " paints";
+
+    fake::writeFile(converterFolder() + "/go", "");
+    QSignalSpy finished(&conversionRun(*w), &ConversionRun::finished);
+    ASSERT_TRUE(finished.wait(30000));
+    EXPECT_EQ(f.dialogs.messageTexts().last(), "Done.");
+    EXPECT_EQ(recorded("second.pdf").first(), "-o") << "a converter that never answered gets no -j";
+    EXPECT_FALSE(conversionRun(*w).converterHelp().answer(converterPath())->answered);
+    progressBar(*w).removeEventFilter(&counter);
 }

@@ -5,6 +5,10 @@
 #include "core/convert/FileConversion.h"
 #include "core/paths/OutputClaims.h"
 
+#include <QFileInfo>
+
+#include <algorithm>
+
 namespace {
 
 // Numbered names a file may pass over because other sources' results hold them.
@@ -35,7 +39,7 @@ BatchPlan planBatch(const QList<BatchFile>& files, const Shard& shard, bool skip
         if (!shard.takes(file.relativePath)) {
             continue;
         }
-        BatchRunner::Item item;
+        BatchItem item;
         item.source = file.source;
         item.outputPath = output;
         item.identity = identityOfSource(file.source, file.relativePath, converterOptions);
@@ -58,4 +62,28 @@ ResultCheck checkUpToDate(const BatchFile& file, const QString& output,
                  QStringLiteral("converted again: the earlier result is damaged")};
     }
     return check;
+}
+
+qint64 sourceSize(const QString& source) {
+    return QFileInfo(source).size();
+}
+
+QList<BatchItem> startOrder(QList<BatchItem> items, int jobs,
+                            const std::function<qint64(const QString&)>& weight) {
+    if (jobs <= 1) {
+        return items;
+    }
+    QList<std::pair<qint64, qsizetype>> weighed;
+    weighed.reserve(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        weighed.append({weight(items[i].source), i});
+    }
+    std::stable_sort(weighed.begin(), weighed.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    QList<BatchItem> ordered;
+    ordered.reserve(items.size());
+    for (const auto& entry : std::as_const(weighed)) {
+        ordered.append(std::move(items[entry.second]));
+    }
+    return ordered;
 }

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/convert/BatchRunner.h"
+#include "core/convert/BatchItem.h"
 #include "core/convert/ResultIdentity.h"
 #include "core/convert/Shard.h"
 
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 // One file of a batch: its source, where it lies below the path it was found under, and
 // the output it wants.
@@ -18,16 +20,16 @@ struct BatchFile {
 
 // What one run does with the files of a batch.
 struct BatchPlan {
-    QList<BatchRunner::Item> toConvert;  // with the outputs claimed over the whole batch
-    QList<BatchRunner::Item> upToDate;   // left as they are (see planBatch)
-    int batchSize = 0;                   // files in the whole batch, over all shards
+    QList<BatchItem> toConvert;  // with the outputs claimed over the whole batch
+    QList<BatchItem> upToDate;   // left as they are (see planBatch)
+    int batchSize = 0;           // files in the whole batch, over all shards
 };
 
 // Claims every file's output in list order over the whole batch, whichever shard runs, so
 // that all shards give the same names: two shards never both write "a.djvu" for different
 // sources, and no result takes the name of a source of the batch. Then keeps the files of `shard`,
 // and with `skipUpToDate` sets aside each one whose claimed output is proven to be its result
-// (see hasUpToDateResult).
+// (see checkUpToDate).
 //
 // With `skipUpToDate`, an existing output whose record names another source belongs to that
 // source's result (its source may have been deleted or moved): the file then takes the next
@@ -35,8 +37,9 @@ struct BatchPlan {
 // another document's. Every file of the batch is judged so, whichever shard runs, so that
 // the names stay the same in every shard.
 //
-// A BatchRunner given toConvert claims those outputs again in a set of its own; they all
-// differ from each other, so each one claims itself and the names stay as planned.
+// A BatchRunner given toConvert (in any order) claims those outputs again in a set of its
+// own; they all differ from each other, so each one claims itself and the names stay as
+// planned.
 BatchPlan planBatch(const QList<BatchFile>& files, const Shard& shard, bool skipUpToDate,
                     const QStringList& converterOptions = {});
 
@@ -45,3 +48,13 @@ BatchPlan planBatch(const QList<BatchFile>& files, const Shard& shard, bool skip
 // ResultIdentity.h). Otherwise the reason why the file is converted again.
 ResultCheck checkUpToDate(const BatchFile& file, const QString& output,
                           const QStringList& converterOptions = {});
+
+// How much work a source stands for when the start order is planned: its size in bytes.
+qint64 sourceSize(const QString& source);
+
+// The order in which a run with `jobs` converters at once should take the planned files:
+// with one job the list order; with more, the heaviest first by `weight`, so that no long
+// conversion is left running alone at the end while the other converters idle. Files of
+// equal weight keep their list order (a file listed twice stays behind its first row).
+QList<BatchItem> startOrder(QList<BatchItem> items, int jobs,
+                            const std::function<qint64(const QString&)>& weight = sourceSize);

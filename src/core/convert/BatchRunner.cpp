@@ -4,156 +4,163 @@
 #include "core/convert/ConverterProcess.h"
 
 #include <QFileInfo>
-#include <QHash>
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
-#include <numeric>
 
 BatchRunner::BatchRunner(QString converter, int jobs, QObject* parent)
     : QObject(parent), converter_(std::move(converter)), jobs_(std::max(1, jobs)) {}
 
 BatchRunner::~BatchRunner() {
     stopping_ = true;
-    for (Slot& slot : slots_) {
-        // Ended here without a result: the process removes the unfinished output itself.
-        disconnect(slot.process.get(), nullptr, this, nullptr);
+    for (File& file : files_) {
+        if (file.process) {
+            // Ended here without a result: the converter stops and removes its unfinished
+            // output before its conversion removes the temporary file.
+            disconnect(file.process, nullptr, this, nullptr);
+            delete file.process;
+            file.process = nullptr;
+        }
     }
-    slots_.clear();
 }
 
-void BatchRunner::retire(std::unique_ptr<ConverterProcess> process) {
-    disconnect(process.get(), nullptr, this, nullptr);
-    retired_.push_back(std::move(process));
+const std::optional<ConversionResult>& BatchRunner::result(int index) const {
+    static const std::optional<ConversionResult> notTaken;
+    return index >= 0 && index < takenCount() ? files_[index].result : notTaken;
 }
 
 void BatchRunner::start(const QList<Item>& items) {
-    if (started_) {
+    if (phase_ != Phase::NotStarted) {
         return;
     }
-    started_ = true;
-    items_ = QVector<Item>(items.begin(), items.end());
-    results_.resize(items_.size());
-    announced_.fill(false, items_.size());
-    claimOutputs();
-    planOrder();
+    ownSource_ = std::make_unique<ListItemSource>(items);
+    start(*ownSource_);
+}
+
+void BatchRunner::start(BatchItemSource& source) {
+    if (phase_ != Phase::NotStarted) {
+        return;
+    }
+    phase_ = Phase::Running;
+    source_ = &source;
+    total_ = source.count();
+    const QStringList sources = source.sources();
+    for (const QString& path : sources) {
+        claims_.reserve(path);
+    }
     startMore();
     finishIfDone();
 }
 
-void BatchRunner::claimOutputs() {
-    for (const Item& item : items_) {
-        claims_->reserve(item.source);
-    }
-    outputs_.reserve(items_.size());
-    existed_.reserve(items_.size());
-    sharesWith_.reserve(items_.size());
-    QHash<QString, int> firstWithOutput;
-    for (int i = 0; i < items_.size(); ++i) {
-        bool repeated = false;
-        const QString output = FileConversion::claimOutput(items_[i].source, items_[i].outputPath,
-                                                           *claims_, &repeated);
-        outputs_ << output;
-        existed_ << QFileInfo::exists(output);
-        // The earlier row may belong to an earlier runner of the same run (the window's).
-        sharesWith_ << (repeated ? firstWithOutput.value(output, -1) : -1);
-        if (!repeated) {
-            firstWithOutput.insert(output, i);
-        }
-    }
-}
-
-void BatchRunner::planOrder() {
-    order_.resize(items_.size());
-    std::iota(order_.begin(), order_.end(), 0);
-    if (jobs_ == 1) {
-        return;
-    }
-    // The source's size stands for its conversion time: longest first.
-    QVector<qint64> sizes(items_.size());
-    for (int i = 0; i < items_.size(); ++i) {
-        sizes[i] = QFileInfo(items_[i].source).size();
-    }
-    std::stable_sort(order_.begin(), order_.end(),
-                     [&sizes](int a, int b) { return sizes[a] > sizes[b]; });
-}
-
 void BatchRunner::startMore() {
-    if (starting_) {
-        return;  // a file that failed at once is being recorded; the outer loop goes on
+    if (inStartMore_) {
+        return;  // a file that ended at once is being recorded; the outer loop goes on
     }
-    starting_ = true;
-    while (!stopping_ && runningCount() < jobs_) {
-        const int index = takeNext();
-        if (index < 0 || launch(index) == Launch::Deferred) {
+    inStartMore_ = true;
+    while (!stopping_ && running_ < jobs_) {
+        const std::optional<int> index = takeNext();
+        if (!index || launch(*index) == Launch::Deferred) {
             break;
         }
     }
-    starting_ = false;
+    inStartMore_ = false;
 }
 
-int BatchRunner::takeNext() {
-    if (!retry_.isEmpty()) {
-        return retry_.takeFirst();
+std::optional<int> BatchRunner::takeNext() {
+    if (!again_.empty()) {
+        const int index = again_.front();
+        again_.pop_front();
+        return index;
     }
-    if (!ready_.isEmpty()) {
-        return ready_.takeFirst();
-    }
-    while (next_ < total()) {
-        const int index = order_[next_++];
-        const int first = sharesWith_[index];
-        if (first >= 0 && !results_[first]) {
-            waiting_ << index;  // goes on when the earlier row of the same file has ended
+    while (!sourceDrained_) {
+        std::optional<Item> item = source_->next();
+        if (!item) {
+            sourceDrained_ = true;
+            break;
+        }
+        const int index = static_cast<int>(files_.size());
+        files_.emplace_back();
+        files_.back().item = std::move(*item);
+        claim(index);
+        const int first = files_[index].sharesWith;
+        if (first >= 0 && !files_[first].result) {
+            waitingFor_.insert(first, index);  // goes on when the earlier file has ended
             continue;
         }
         return index;
     }
-    return -1;
+    return std::nullopt;
+}
+
+void BatchRunner::claim(int index) {
+    File& file = files_[index];
+    if (!file.item.refusal.isEmpty()) {
+        return;
+    }
+    bool repeated = false;
+    file.output =
+        FileConversion::claimOutput(file.item.source, file.item.outputPath, claims_, &repeated);
+    file.existedAtClaim = QFileInfo::exists(file.output);
+    if (repeated) {
+        file.sharesWith = firstWithOutput_.value(file.output, -1);
+    } else {
+        firstWithOutput_.insert(file.output, index);
+    }
 }
 
 BatchRunner::Launch BatchRunner::launch(int index) {
-    if (!announced_[index]) {
-        announced_[index] = true;
+    File& file = files_[index];
+    if (!file.announced) {
+        file.announced = true;
         emit fileStarted(index);
     }
-    if (endAsRepeat(index)) {
+    const Item& item = files_[index].item;
+    if (!item.refusal.isEmpty()) {
+        ConversionResult refused;
+        refused.failure = FailureKind::NowhereToSave;
+        refused.reason = item.refusal;
+        refused.outputPath = item.outputPath;
+        record(index, refused);
         return Launch::Ended;
     }
-    auto file = std::make_unique<FileConversion>(items_[index].source, items_[index].outputPath,
-                                                 converter_, claims_);
-    file->useClaimedOutput(outputs_[index], existed_[index]);
-    if (items_[index].identity) {
-        file->recordIdentity(*items_[index].identity);
+    const int first = files_[index].sharesWith;
+    if (first >= 0 && files_[first].result && files_[first].result->converted) {
+        record(index, ConversionResult{true, FailureKind::None, QString(),
+                                       files_[first].result->outputPath});
+        return Launch::Ended;
     }
+    auto conversion = std::make_unique<FileConversion>(
+        item.source, item.outputPath, item.converter.value_or(converter_), &claims_);
+    conversion->useClaimedOutput(files_[index].output, files_[index].existedAtClaim);
     // Unfinished: the running files, this one and those still waiting.
-    file->setThreads(threadPlan_.threadsFor(jobs_, total() - ended_));
-    file->setConverterOptions(converterOptions_);
+    conversion->setThreads(item.threads.value_or(threadPlan_.threadsFor(jobs_, total_ - ended_)));
+    if (item.identity) {
+        conversion->recordIdentity(*item.identity);
+    }
+    conversion->setConverterOptions(converterOptions_);
     // A start that failed for lack of resources waits for a running converter to end; with
     // none running, waiting would not help, and the file fails with the system's reason.
     const auto deferIfShort = [&](const FileConversion& failed) {
-        if (failed.lackedResources() && runningCount() > 0) {
-            retry_.prepend(index);
+        if (failed.lackedResources() && running_ > 0) {
+            again_.push_front(index);
             return true;
         }
         return false;
     };
-    if (!file->prepare()) {
-        if (deferIfShort(*file)) {
+    if (!conversion->prepare()) {
+        if (deferIfShort(*conversion)) {
             return Launch::Deferred;
         }
-        record(index, file->result());
+        record(index, conversion->result());
         return Launch::Ended;
     }
-    auto owned = std::make_unique<ConverterProcess>();
-    ConverterProcess* const process = owned.get();
-    process->setScratchFile(file->temporaryOutput());
-    connect(process, &ConverterProcess::finished, this,
-            [this, process] { onConverterEnded(process); });
-    if (!process->start(file->program(), file->arguments())) {
-        const ConversionResult result = file->finish(*process);
-        owned.reset();
-        if (deferIfShort(*file)) {
+    auto* process = new ConverterProcess(this);
+    process->setScratchFile(conversion->temporaryOutput());
+    connect(process, &ConverterProcess::finished, this, [this, index] { onConverterEnded(index); });
+    if (!process->start(conversion->program(), conversion->arguments())) {
+        const ConversionResult result = conversion->finish(*process);
+        delete process;  // never started: no signal of it is on the stack
+        if (deferIfShort(*conversion)) {
             return Launch::Deferred;
         }
         record(index, result);
@@ -162,60 +169,44 @@ BatchRunner::Launch BatchRunner::launch(int index) {
     if (timeLimit_ > 0) {
         auto* timer = new QTimer(process);  // the process's child
         timer->setSingleShot(true);
-        connect(timer, &QTimer::timeout, this, [this, process] { onTimeLimit(process); });
+        connect(timer, &QTimer::timeout, this, [this, index] { onTimeLimit(index); });
         timer->start(timeLimit_ * 1000);
     }
-    slots_.push_back(Slot{index, std::move(file), std::move(owned)});
+    files_[index].conversion = std::move(conversion);
+    files_[index].process = process;
+    ++running_;
     return Launch::Started;
 }
 
-bool BatchRunner::endAsRepeat(int index) {
-    const int first = sharesWith_[index];
-    QString output;
-    if (first >= 0 && results_[first] && results_[first]->converted) {
-        output = results_[first]->outputPath;
-    } else {
-        output = claims_->convertedOutput(items_[index].source, items_[index].outputPath);
-    }
-    if (output.isEmpty()) {
-        return false;
-    }
-    record(index, ConversionResult{true, FailureKind::None, QString(), output});
-    return true;
-}
-
-void BatchRunner::onTimeLimit(ConverterProcess* process) {
-    const auto it = std::find_if(slots_.begin(), slots_.end(), [process](const Slot& slot) {
-        return slot.process.get() == process;
-    });
-    if (it == slots_.end()) {
+void BatchRunner::onTimeLimit(int index) {
+    File& file = files_[index];
+    if (!file.process) {
         return;
     }
-    it->file->setTimeLimitReached(timeLimit_);
-    process->stop();  // its end is reported through onConverterEnded
+    file.conversion->setTimeLimitReached(timeLimit_);
+    file.process->stop();  // its end is reported through onConverterEnded
 }
 
-void BatchRunner::onConverterEnded(ConverterProcess* process) {
-    const auto it = std::find_if(slots_.begin(), slots_.end(), [process](const Slot& slot) {
-        return slot.process.get() == process;
-    });
-    if (it == slots_.end()) {
+void BatchRunner::onConverterEnded(int index) {
+    if (!files_[index].process) {
         return;
     }
-    // Converters that ended before this one have returned from their signals by now,
-    // unless this end runs inside another's (a stop called from a slot of ours).
-    if (endsInProgress_ == 0) {
-        retired_.clear();
-    }
-    ++endsInProgress_;
-    const int index = it->index;
-    const ConversionResult result = it->file->finish(*process);
-    retire(std::move(it->process));  // we are inside its signal
-    slots_.erase(it);
-    record(index, result);
+    judgeConverter(index);
     startMore();
-    --endsInProgress_;
     finishIfDone();  // last: a slot of finished() may delete the runner
+}
+
+void BatchRunner::judgeConverter(int index) {
+    File& file = files_[index];
+    ConverterProcess* const process = file.process;
+    // We may be inside its finished(): Qt deletes it once that has returned.
+    disconnect(process, nullptr, this, nullptr);
+    process->deleteLater();
+    file.process = nullptr;
+    --running_;
+    const ConversionResult result = file.conversion->finish(*process);
+    file.conversion.reset();
+    record(index, result);
 }
 
 void BatchRunner::stop(int graceMs) {
@@ -223,72 +214,57 @@ void BatchRunner::stop(int graceMs) {
         return;
     }
     stopping_ = true;
-    // Files waiting for another attempt or for an earlier row stay not started.
-    retry_.clear();
-    ready_.clear();
-    // A stop may end a converter at once, and the next one's end deletes it: hence guarded
-    // pointers.
-    QList<QPointer<ConverterProcess>> running;
-    for (const Slot& slot : slots_) {
-        running << slot.process.get();
+    // Files waiting for another attempt or for an earlier file stay not started.
+    again_.clear();
+    waitingFor_.clear();
+    QList<int> running;
+    for (int index = 0; index < takenCount(); ++index) {
+        if (files_[index].process) {
+            running << index;
+        }
     }
     // Each stop waits for its converter's end, which reports through onConverterEnded.
-    for (const QPointer<ConverterProcess>& process : running) {
-        if (process) {
-            process->stop(graceMs);
+    for (int index : std::as_const(running)) {
+        if (files_[index].process) {
+            files_[index].process->stop(graceMs);
         }
     }
     // A converter whose end was not reported is judged as it is (not ended, or stopped).
-    while (!slots_.empty()) {
-        Slot& slot = slots_.front();
-        const int index = slot.index;
-        disconnect(slot.process.get(), nullptr, this, nullptr);
-        const ConversionResult result = slot.file->finish(*slot.process);
-        retire(std::move(slot.process));
-        slots_.pop_front();
-        record(index, result);
+    for (int index : std::as_const(running)) {
+        if (files_[index].process) {
+            judgeConverter(index);
+        }
     }
     finishIfDone();
 }
 
 void BatchRunner::record(int index, const ConversionResult& result) {
-    results_[index] = result;
+    File& file = files_[index];
+    file.result = result;
     ++ended_;
     if (result.converted) {
         ++converted_;
-        claims_->noteConverted(items_[index].source, items_[index].outputPath, result.outputPath);
     }
-    report_.add(items_[index].source, result);
+    report_.add(file.item.source, result);
+    // Later files of the same file: converted at once when this one was, otherwise each
+    // tries for itself. Either way they go before new files.
+    QList<int> later = waitingFor_.values(index);
+    waitingFor_.remove(index);
+    std::sort(later.begin(), later.end());
+    if (!stopping_) {
+        for (auto it = later.rbegin(); it != later.rend(); ++it) {
+            again_.push_front(*it);
+        }
+    }
     emit fileEnded(index);
-    settleRepeatsOf(index);
-}
-
-void BatchRunner::settleRepeatsOf(int index) {
-    QList<int> settled;
-    for (auto it = waiting_.begin(); it != waiting_.end();) {
-        if (sharesWith_[*it] == index) {
-            settled << *it;
-            it = waiting_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (int row : std::as_const(settled)) {
-        if (results_[index]->converted) {
-            launch(row);  // ends at once as converted
-        } else if (!stopping_) {
-            ready_ << row;  // the earlier row failed: this one tries for itself
-        }
-    }
 }
 
 void BatchRunner::finishIfDone() {
-    const bool moreToStart =
-        next_ < total() || !retry_.isEmpty() || !ready_.isEmpty() || !waiting_.isEmpty();
-    if (!started_ || finishedSent_ || !slots_.empty() || (!stopping_ && moreToStart)) {
+    const bool moreToStart = !sourceDrained_ || !again_.empty() || !waitingFor_.isEmpty();
+    if (phase_ != Phase::Running || running_ > 0 || (!stopping_ && moreToStart)) {
         return;
     }
-    finishedSent_ = true;
+    phase_ = Phase::Finished;
     // Always from the event loop, so that a caller can connect and then enter the loop.
     QMetaObject::invokeMethod(
         this, [this] { emit finished(); }, Qt::QueuedConnection);

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -84,6 +85,7 @@ bool isDiagnosedReason(const QString& reason) {
 ConverterProcess::ConverterProcess(QObject* parent)
     : QObject(parent), process_(new QProcess(this)) {
     connect(process_, &QProcess::readyReadStandardError, this, &ConverterProcess::readErrorOutput);
+    connect(process_, &QProcess::readyReadStandardOutput, this, &ConverterProcess::readOutput);
     connect(process_, &QProcess::finished, this, &ConverterProcess::onFinished);
 }
 
@@ -103,6 +105,7 @@ bool ConverterProcess::start(const QString& program, const QStringList& argument
     startError_ = exitCode_ = 0;
     startFailure_.clear();
     pendingLine_.clear();
+    output_.clear();
     headLines_.clear();
     tailLines_.clear();
 
@@ -142,7 +145,12 @@ bool ConverterProcess::start(const QString& program, const QStringList& argument
     prepareConverterProcess(*process_);
     process_->setProcessEnvironment(env);
     process_->setStandardInputFile(QProcess::nullDevice());
-    process_->setStandardOutputFile(QProcess::nullDevice());
+    if (keepOutputBytes_ > 0) {
+        process_->setProcessChannelMode(QProcess::MergedChannels);
+    } else {
+        process_->setProcessChannelMode(QProcess::SeparateChannels);
+        process_->setStandardOutputFile(QProcess::nullDevice());
+    }
 
     errno = 0;
     process_->start(resolved, arguments, QIODevice::ReadOnly);
@@ -195,6 +203,9 @@ QString ConverterProcess::errorLine() const {
 }
 
 void ConverterProcess::readErrorOutput() {
+    if (process_->processChannelMode() == QProcess::MergedChannels) {
+        return;  // all of it goes to output()
+    }
     const QByteArray data = process_->readAllStandardError();
     for (char c : data) {
         if (c != '\n' && pendingLine_.size() < kMaxLineBytes) {
@@ -220,8 +231,14 @@ void ConverterProcess::readErrorOutput() {
     }
 }
 
+void ConverterProcess::readOutput() {
+    const QByteArray data = process_->readAllStandardOutput();
+    output_ += data.left(std::max<qsizetype>(0, keepOutputBytes_ - output_.size()));
+}
+
 void ConverterProcess::onFinished(int code, QProcess::ExitStatus status) {
     readErrorOutput();
+    readOutput();
     finished_ = true;
     crashed_ = status == QProcess::CrashExit;
     exitCode_ = crashed_ && code == 0 ? -1 : code;

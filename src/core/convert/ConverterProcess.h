@@ -42,6 +42,12 @@ public:
     // for a process that was started.
     bool start(const QString& program, const QStringList& arguments);
 
+    // Keeps what the program prints, its output and error output together, up to `maxBytes`
+    // (a question such as "--help" rather than a conversion); read it with output(). Set
+    // before start().
+    void keepOutput(int maxBytes) { keepOutputBytes_ = maxBytes; }
+    QByteArray output() const { return output_; }
+
     // A file that belongs to this run (the converter's temporary output) and is removed
     // when the run is stopped.
     void setScratchFile(const QString& path) { scratchFile_ = path; }
@@ -82,6 +88,7 @@ signals:
 private:
     bool failStart(int number, const QString& reason, bool lackedResources);
     void readErrorOutput();
+    void readOutput();
     void onFinished(int code, QProcess::ExitStatus status);
     void cleanUp();
     void terminate();
@@ -91,6 +98,8 @@ private:
     std::unique_ptr<QTemporaryDir> tempDir_;
     QString scratchFile_;
     QByteArray pendingLine_;
+    QByteArray output_;
+    int keepOutputBytes_ = 0;
     QStringList headLines_;
     QStringList tailLines_;
     QString startFailure_;

@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/convert/ConverterThreads.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <algorithm>
 
@@ -27,42 +24,4 @@ bool helpOffersThreads(const QString& helpText) {
         QStringLiteral(R"((?:^|[\s,])(?:-j|--jobs)(?=[\s,=\[<N]|$))"),
         QRegularExpression::MultilineOption);
     return option.match(helpText).hasMatch();
-}
-
-QString converterHelpText(const QString& converter, int timeoutMs) {
-    if (converter.isEmpty()) {
-        return QString();
-    }
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));  // untranslated option lists
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(converter, {QStringLiteral("--help")}, QIODevice::ReadOnly);
-    if (!process.waitForStarted(timeoutMs)) {
-        return QString();
-    }
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished(-1);
-        return QString();
-    }
-    return QString::fromLocal8Bit(process.readAll());
-}
-
-bool converterTakesThreads(const QString& converter, int timeoutMs) {
-    return helpOffersThreads(converterHelpText(converter, timeoutMs));
-}
-
-ThreadPlan ConverterThreadsProbe::planFor(const QString& converter, int fixedThreads) {
-    auto answer = answers_.constFind(converter);
-    if (answer == answers_.constEnd()) {
-        answer = answers_.insert(converter, converterTakesThreads(converter));
-    }
-    ThreadPlan plan;
-    plan.converterTakesThreads = *answer;
-    plan.processors = std::max(1, QThread::idealThreadCount());
-    plan.fixedThreads = fixedThreads;
-    return plan;
 }

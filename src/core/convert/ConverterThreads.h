@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QHash>
 #include <QString>
 
 // How many threads each converter gets. pdf2djvu renders the pages of one document in
@@ -27,23 +26,3 @@ struct ThreadPlan {
 
 // True when a converter's help text offers the thread option ("-j" or "--jobs").
 bool helpOffersThreads(const QString& helpText);
-
-// Asks the converter for its help ("--help", no shell, no input, in the C locale) and
-// returns what it printed. Empty when the converter cannot be started or does not answer
-// within timeoutMs.
-QString converterHelpText(const QString& converter, int timeoutMs = 5000);
-
-// Reads the converter's help (converterHelpText) with helpOffersThreads(). A converter that
-// cannot be started, or does not answer within timeoutMs, is taken to have no thread option.
-bool converterTakesThreads(const QString& converter, int timeoutMs = 5000);
-
-// The thread plans of one run: each converter's help is asked for once, however many files
-// it converts. processors: QThread::idealThreadCount().
-class ConverterThreadsProbe {
-public:
-    ThreadPlan planFor(const QString& converter, int fixedThreads = 0);
-    void clear() { answers_.clear(); }
-
-private:
-    QHash<QString, bool> answers_;
-};

@@ -25,6 +25,7 @@ enum class FailureKind {
                         // may be write-protected)
     Stopped,            // the conversion was stopped
     TimedOut,           // the converter was stopped when it ran out of time
+    NowhereToSave,      // no place for the result was chosen; not run
 };
 
 struct ConversionResult {

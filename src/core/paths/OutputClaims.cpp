@@ -67,17 +67,7 @@ QString OutputClaims::claimFor(const QString& source, const QString& wantedPath,
     return output;
 }
 
-void OutputClaims::noteConverted(const QString& source, const QString& wantedPath,
-                                 const QString& output) {
-    converted_.insert(rowKey(source, wantedPath), output);
-}
-
-QString OutputClaims::convertedOutput(const QString& source, const QString& wantedPath) const {
-    return converted_.value(rowKey(source, wantedPath));
-}
-
 void OutputClaims::clear() {
     taken_.clear();
     outputOfRow_.clear();
-    converted_.clear();
 }

@@ -26,11 +26,6 @@ public:
     // with the same source and wanted output (*repeated is then set when given), otherwise
     // as claim().
     QString claimFor(const QString& source, const QString& wantedPath, bool* repeated = nullptr);
-    // Notes that the row's output now holds the converted source.
-    void noteConverted(const QString& source, const QString& wantedPath, const QString& output);
-    // Where an earlier row of the run has converted the same source to the same wanted
-    // output; empty when none has.
-    QString convertedOutput(const QString& source, const QString& wantedPath) const;
 
     int size() const { return static_cast<int>(taken_.size()); }
     void clear();
@@ -38,5 +33,4 @@ public:
 private:
     QSet<QString> taken_;
     QHash<QString, QString> outputOfRow_;  // source and wanted output -> claimed output
-    QHash<QString, QString> converted_;    // source and wanted output -> converted output
 };

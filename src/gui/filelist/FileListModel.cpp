@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/filelist/FileListModel.h"
 
+#include <utility>
+
 FileListModel::FileListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 QString FileListModel::text(int row) const {
@@ -17,10 +19,24 @@ bool FileListModel::setText(int row, const QString& text) {
     return true;
 }
 
+bool FileListModel::exchangeRows(int first, int second) {
+    if (!hasRow(first) || !hasRow(second)) {
+        return false;
+    }
+    std::swap(rows_[first], rows_[second]);
+    std::swap(ids_[first], ids_[second]);
+    for (int row : {first, second}) {
+        const QModelIndex changed = index(row, 0);
+        emit dataChanged(changed, changed, {Qt::DisplayRole});
+    }
+    return true;
+}
+
 void FileListModel::addRow(const QString& text) {
     const int row = count();
     beginInsertRows(QModelIndex(), row, row);
     rows_.append(text);
+    ids_.append(newId());
     endInsertRows();
 }
 
@@ -31,6 +47,10 @@ void FileListModel::addRows(const QStringList& texts) {
     const int first = count();
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(texts.size()) - 1);
     rows_.append(texts);
+    ids_.reserve(rows_.size());
+    while (ids_.size() < rows_.size()) {
+        ids_.append(newId());
+    }
     endInsertRows();
 }
 
@@ -40,6 +60,7 @@ bool FileListModel::removeAt(int row) {
     }
     beginRemoveRows(QModelIndex(), row, row);
     rows_.removeAt(row);
+    ids_.removeAt(row);
     endRemoveRows();
     return true;
 }
@@ -48,6 +69,8 @@ void FileListModel::clear() {
     beginResetModel();
     rows_.clear();
     rows_.squeeze();
+    ids_.clear();
+    ids_.squeeze();
     endResetModel();
 }
 

@@ -70,8 +70,7 @@ bool RowReorder::exchange(int from, int to) {
     if (kept == other) {
         return false;
     }
-    list_.setText(from, other);
-    list_.setText(to, kept);
+    list_.exchangeRows(from, to);
     view_.setSelectedRow(to);
     return true;
 }

@@ -13,8 +13,8 @@ class FileListView;
 
 // Changing the conversion order by dragging a row: while the button is held, each time the
 // pointer comes over another row the two rows exchange their texts, so the dragged text
-// travels with the pointer. Rows themselves never move. The keyboard does the same one row
-// at a time (Ctrl+Up, Ctrl+Down).
+// travels with the pointer (with the row's identity, see FileListModel::exchangeRows). The keyboard
+// does the same one row at a time (Ctrl+Up, Ctrl+Down).
 class RowReorder {
 public:
     RowReorder(FileListView& view, FileListModel& list, QString dragIconPath,

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/convert/BatchPlan.h"
+#include "core/convert/BatchRunner.h"
 #include "core/convert/ConverterProcess.h"
 
 #include "support/FakeConverter.h"

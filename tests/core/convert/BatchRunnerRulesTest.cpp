@@ -93,16 +93,13 @@ TEST_F(BatchRunnerRulesTest, AResultNeverReplacesASourceOfTheSameRun) {
         EXPECT_EQ(fake::readAll(djvu), "the user's own 30 pages");
     }
 
-    // The window converts each row with a runner of its own over shared claims, in which it
-    // reserves every row's source before the first row starts.
+    // The file whose result wants the name comes first: the later file's source is
+    // reserved before anything starts, although the runner takes its files one by one.
     QFile::remove(path("g/x (2).djvu"));
-    OutputClaims claims;
-    claims.reserve(pdf);
-    claims.reserve(djvu);
     BatchRunner first(loggingConverter(), 1);
-    first.setSharedClaims(&claims);
-    ASSERT_TRUE(runToEnd(first, {{pdf, djvu}}));
+    ASSERT_TRUE(runToEnd(first, {{pdf, djvu}, {djvu, djvu}}));
     EXPECT_EQ(first.result(0)->outputPath, path("g/x (2).djvu"));
+    EXPECT_EQ(first.result(1)->failure, FailureKind::SameAsSource);
     EXPECT_EQ(fake::readAll(djvu), "the user's own 30 pages");
 }
 
@@ -134,18 +131,6 @@ TEST_F(BatchRunnerRulesTest, TheSameFileListedTwiceIsConvertedOnce) {
         EXPECT_EQ(endedSignals.count(), 3);
         EXPECT_EQ(runner.report().failedCount(), 0);
     }
-
-    // The window: one runner per row over shared claims.
-    QFile::remove(path("bin/log"));
-    OutputClaims claims;
-    for (const BatchRunner::Item& item : items) {
-        BatchRunner row(loggingConverter(), 1);
-        row.setSharedClaims(&claims);
-        ASSERT_TRUE(runToEnd(row, {item}));
-        EXPECT_TRUE(row.result(0)->converted);
-        EXPECT_EQ(row.result(0)->outputPath, output);
-    }
-    EXPECT_EQ(started(), QStringList({"a.pdf"}));
 }
 
 TEST_F(BatchRunnerRulesTest, ALaterRowOfTheSameFileTriesAgainWhenTheFirstFailed) {

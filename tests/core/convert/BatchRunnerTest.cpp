@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/convert/BatchPlan.h"
 #include "core/convert/BatchRunner.h"
 #include "core/convert/ConverterProcess.h"
 
@@ -7,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -14,13 +16,16 @@
 
 namespace {
 
-// A converter that logs "start <name>" and "end <name>" lines around a short wait, so that
-// the log tells how many ran at once.
+// A converter that logs "start <name>" and "end <name>" lines, so that the log tells how
+// many ran at once. In between it marks its start ("started-<name>") and waits for the
+// test's "go" file; one whose source is named "slow..." waits until it is stopped.
 QString loggingConverter() {
     return QStringLiteral(
                "n=\"$(basename \"$4\")\"\n"
                "echo \"start $n\" >> \"$HERE/log\"\n"
-               "case \"$n\" in slow*) sleep 30 ;; *) sleep 0.5 ;; esac\n"
+               "touch \"$HERE/started-$n\"\n"
+               "case \"$n\" in slow*) sleep 30 ;;\n"
+               "  *) while [ ! -e \"$HERE/go\" ]; do sleep 0.02; done ;; esac\n"
                "echo \"end $n\" >> \"$HERE/log\"\n") +
            fake::kWriteDjvu;
 }
@@ -42,6 +47,12 @@ protected:
         }
         return list;
     }
+
+    int startedCount() const {
+        return static_cast<int>(
+            bin.entryList({QStringLiteral("started-*")}, QDir::Files | QDir::Hidden).size());
+    }
+    void letGo() { fake::writeFile(bin.filePath(QStringLiteral("go")), ""); }
 
     QStringList logLines() const {
         return QString::fromUtf8(fake::readAll(bin.filePath(QStringLiteral("log"))))
@@ -80,10 +91,19 @@ TEST_F(BatchRunnerTest, RunsUpToTheJobCountAtOnce) {
     const QStringList names = {"a.pdf", "b.pdf", "c.pdf", "d.pdf"};
     for (int jobs : {1, 2, 3}) {
         SCOPED_TRACE(jobs);
-        QFile::remove(bin.filePath(QStringLiteral("log")));
+        for (const QString& file : bin.entryList({"log", "go", "started-*"}, QDir::Files)) {
+            QFile::remove(bin.filePath(file));
+        }
         BatchRunner runner(converter, jobs);
         QSignalSpy started(&runner, &BatchRunner::fileStarted);
-        ASSERT_TRUE(runToEnd(runner, items(names)));
+        QSignalSpy finished(&runner, &BatchRunner::finished);
+        runner.start(items(names));
+        // Held at the barrier: as many converters run as there are jobs, and no more.
+        ASSERT_TRUE(fake::waitUntil([&] { return startedCount() == jobs; }));
+        EXPECT_EQ(ConverterProcess::runningCount(), jobs);
+        EXPECT_EQ(runner.runningCount(), jobs);
+        letGo();
+        ASSERT_TRUE(fake::waitUntil([&] { return finished.count() == 1; }));
 
         EXPECT_EQ(mostAtOnce(), jobs);
         EXPECT_EQ(started.count(), names.size());
@@ -97,40 +117,74 @@ TEST_F(BatchRunnerTest, RunsUpToTheJobCountAtOnce) {
     }
 }
 
-TEST_F(BatchRunnerTest, LargestFilesStartFirstWhileNamesFollowTheList) {
+TEST(BatchStartOrder, WithSeveralJobsTheHeaviestComeFirstAndEqualsKeepTheirOrder) {
     struct Case {
         int jobs;
-        QList<int> startOrder;
+        QList<qint64> weights;  // of the sources "0", "1", ... in list order
+        QStringList order;
     };
-    // Sources of 10, 300, 10 and 200 bytes that all want the same output name.
-    const QList<Case> cases = {{1, {0, 1, 2, 3}}, {2, {1, 3, 0, 2}}, {3, {1, 3, 0, 2}}};
+    const QList<Case> cases = {
+        {1, {10, 300, 10, 200}, {"0", "1", "2", "3"}},
+        {2, {10, 300, 10, 200}, {"1", "3", "0", "2"}},
+        {8, {10, 300, 10, 200}, {"1", "3", "0", "2"}},
+        {2, {5, 5, 5}, {"0", "1", "2"}},
+        {2, {}, {}},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.jobs);
+        QList<BatchItem> items;
+        for (int i = 0; i < c.weights.size(); ++i) {
+            items.append({QString::number(i), QStringLiteral("out")});
+        }
+        QStringList order;
+        for (const BatchItem& item : startOrder(items, c.jobs, [&c](const QString& source) {
+                 return c.weights[source.toInt()];
+             })) {
+            order << item.source;
+        }
+        EXPECT_EQ(order, c.order) << c.jobs << " jobs";
+    }
+}
+
+TEST_F(BatchRunnerTest, LargestFilesStartFirstWhileNamesFollowTheList) {
+    letGo();
+    for (int jobs : {1, 2, 3}) {
+        SCOPED_TRACE(jobs);
         QDir(out.path()).removeRecursively();
         QDir().mkpath(out.path());
-        const auto list = items({"a.pdf", "b.pdf", "c.pdf", "d.pdf"}, QStringLiteral("same"));
-        const int sizes[] = {10, 300, 10, 200};
-        for (int i = 0; i < 4; ++i) {
-            fake::writeFile(list[i].source, QByteArray(sizes[i], 'x'));
+        // Sources of 10, 300, 10 and 200 bytes that all want the same output name.
+        QList<BatchFile> files;
+        const QList<std::pair<QString, int>> sources = {
+            {"a.pdf", 10}, {"b.pdf", 300}, {"c.pdf", 10}, {"d.pdf", 200}};
+        for (const auto& [name, size] : sources) {
+            fake::writeFile(work.filePath(name), QByteArray(size, 'x'));
+            files.append({work.filePath(name), name, out.filePath("same.djvu")});
         }
-        BatchRunner runner(converter, c.jobs);
-        QSignalSpy started(&runner, &BatchRunner::fileStarted);
-        ASSERT_TRUE(runToEnd(runner, list));
+        const BatchPlan plan = planBatch(files, Shard{}, false);
+        BatchRunner runner(converter, jobs);
+        ListItemSource source(startOrder(plan.toConvert, jobs));
+        QSignalSpy finished(&runner, &BatchRunner::finished);
+        runner.start(source);
+        ASSERT_TRUE(fake::waitUntil([&] { return finished.count() == 1; }));
 
-        QList<int> startOrder;
-        for (const QList<QVariant>& signal : started) {
-            startOrder << signal.at(0).toInt();
+        QStringList started;
+        QMap<QString, QString> outputs;
+        for (int i = 0; i < runner.takenCount(); ++i) {
+            started << QFileInfo(runner.item(i).source).fileName();
+            outputs[started.last()] = QFileInfo(runner.result(i)->outputPath).fileName();
         }
-        EXPECT_EQ(startOrder, c.startOrder);
-        EXPECT_EQ(runner.result(0)->outputPath, out.filePath("same.djvu"));
-        EXPECT_EQ(runner.result(1)->outputPath, out.filePath("same (2).djvu"));
-        EXPECT_EQ(runner.result(2)->outputPath, out.filePath("same (3).djvu"));
-        EXPECT_EQ(runner.result(3)->outputPath, out.filePath("same (4).djvu"));
+        EXPECT_EQ(started, jobs == 1 ? QStringList({"a.pdf", "b.pdf", "c.pdf", "d.pdf"})
+                                     : QStringList({"b.pdf", "d.pdf", "a.pdf", "c.pdf"}));
+        const QMap<QString, QString> named = {{"a.pdf", "same.djvu"},
+                                              {"b.pdf", "same (2).djvu"},
+                                              {"c.pdf", "same (3).djvu"},
+                                              {"d.pdf", "same (4).djvu"}};
+        EXPECT_EQ(outputs, named);
         EXPECT_EQ(out.entryList(QDir::Files | QDir::Hidden).size(), 4);
     }
 }
 
 TEST_F(BatchRunnerTest, StopEndsRunningConvertersAndStartsNoMore) {
+    letGo();
     BatchRunner runner(converter, 2);
     QSignalSpy finished(&runner, &BatchRunner::finished);
     const auto list = items({"a.pdf", "slow1.pdf", "slow2.pdf", "d.pdf"});

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/convert/BatchRunner.h"
 #include "core/convert/ConverterCommand.h"
+#include "core/convert/ConverterHelp.h"
 #include "core/convert/ConverterThreads.h"
 
 #include "support/FakeConverter.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -96,51 +96,6 @@ TEST(ConverterThreads, HelpTextsWithAndWithoutTheThreadOption) {
     }
 }
 
-TEST(ConverterThreads, ConverterIsAskedForItsHelpWithoutAShell) {
-    QTemporaryDir bin;
-    for (const char* folder : {"with", "without", "silent", "odd name; $(touch gotcha)"}) {
-        QDir().mkpath(bin.filePath(folder));
-    }
-    const QString withThreads = fake::writeConverter(bin.filePath("with"), "conv", fake::kWriteDjvu,
-                                                     fake::Help::WithThreads);
-    const QString without = fake::writeConverter(bin.filePath("without"), "conv", fake::kWriteDjvu);
-    const QString oddName =
-        fake::writeConverter(bin.filePath("odd name; $(touch gotcha)"), "conv 'x'",
-                             fake::kWriteDjvu, fake::Help::WithThreads);
-    // Answers nothing for a long time: given up after the timeout, taken as no option.
-    const QString silent = fake::writeConverter(bin.filePath("silent"), "conv", QString());
-    fake::writeFile(silent, "#!/bin/sh\nexec sleep 30\n");
-
-    EXPECT_TRUE(converterTakesThreads(withThreads));
-    EXPECT_FALSE(converterTakesThreads(without));
-    EXPECT_TRUE(converterTakesThreads(oddName));
-    EXPECT_FALSE(QFileInfo::exists(bin.filePath("gotcha")));
-    EXPECT_FALSE(converterTakesThreads(bin.filePath("missing/conv")));
-    EXPECT_FALSE(converterTakesThreads(QString()));
-
-    QElapsedTimer elapsed;
-    elapsed.start();
-    EXPECT_FALSE(converterTakesThreads(silent, 300));
-    EXPECT_LT(elapsed.elapsed(), 10000);
-}
-
-TEST(ConverterThreads, ProbeAsksEachConverterOncePerRun) {
-    QTemporaryDir bin;
-    const QString converter =
-        fake::writeConverter(bin.path(), "conv", fake::kWriteDjvu, fake::Help::WithThreads);
-    ConverterThreadsProbe probe;
-    for (int i = 0; i < 3; ++i) {
-        const ThreadPlan plan = probe.planFor(converter, i);
-        EXPECT_TRUE(plan.converterTakesThreads);
-        EXPECT_EQ(plan.fixedThreads, i);
-        EXPECT_EQ(plan.processors, std::max(1, QThread::idealThreadCount()));
-    }
-    EXPECT_EQ(fake::readAll(bin.filePath("help-asked")), "asked\n");
-    probe.clear();  // a new run asks again
-    probe.planFor(converter);
-    EXPECT_EQ(fake::readAll(bin.filePath("help-asked")), "asked\nasked\n");
-}
-
 TEST(ConverterThreads, ThreadOptionComesFirstInArgumentsAndDisplay) {
     EXPECT_EQ(converterArguments("/o/a.djvu", "-h.pdf", 4),
               QStringList({"-j", "4", "-o", "/o/a.djvu", "--", "-h.pdf"}));
@@ -219,8 +174,11 @@ TEST_F(ThreadedBatchTest, EachConverterGetsTheThreadsOfTheRuleWhenItStarts) {
 
 TEST_F(ThreadedBatchTest, ConverterWithoutTheOptionRunsWithoutIt) {
     const QString conv = converter(fake::Help::WithoutThreads);
+    ConverterHelp help;
+    help.ask(conv);
+    ASSERT_TRUE(fake::waitUntil([&] { return help.answer(conv).has_value(); }));
     BatchRunner runner(conv, 1);
-    runner.setThreadPlan(ConverterThreadsProbe().planFor(conv, 4));
+    runner.setThreadPlan(help.planFor(conv, 4));
     QSignalSpy finished(&runner, &BatchRunner::finished);
     runner.start(items(2));
     ASSERT_TRUE(fake::waitUntil([&] { return finished.count() == 1; }));

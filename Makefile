@@ -1,10 +1,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Entry points for a fresh Debian 12 machine: `make run`, `make test`, `make bench`,
-# `make package` (a .deb in build/), `make install` (PREFIX, default /usr/local; DESTDIR) and
+# `make package` (a .deb in build-package/), `make install` (PREFIX, default /usr/local; DESTDIR) and
 # `make uninstall`;
 # for CI also `make format-check` and `make test-sanitize`.
 BUILD_DIR ?= build
 SANITIZE_BUILD_DIR ?= build-asan
+# The package's own build folder, configured without the tests and the benchmarks.
+PACKAGE_BUILD_DIR ?= build-package
 # Extra CMake options of the configure step, e.g. CMAKE_FLAGS=-DTESSARINE_WERROR=ON.
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
@@ -33,8 +35,8 @@ configure: deps
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# What a package or an install holds: the program, its assets and its install files (the
-# manual page, the icon theme), without the tests and the benchmarks.
+# What an install holds: the program, its assets and its install files (the manual page,
+# the icon theme), without the tests and the benchmarks.
 INSTALLED_TARGETS := tessarine-studio install_files
 # The files that `make install` wrote, for `make uninstall`.
 INSTALLED_LIST := $(BUILD_DIR)/installed-files.txt
@@ -75,10 +77,14 @@ test-sanitize: deps
 bench: build
 	QT_QPA_PLATFORM=offscreen bench/run.sh $(BUILD_DIR)
 
-package: configure
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(INSTALLED_TARGETS)
-	cd $(BUILD_DIR) && cpack --config CPackConfig.cmake
-	@ls -1 $(BUILD_DIR)/*.deb
+# CPack builds every target of its build folder before it packs, so the package has a build
+# folder of its own in which the tests and the benchmarks do not exist (after `make build`
+# its compilations come from ccache).
+package: deps
+	cmake -S . -B $(PACKAGE_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+	    -DTESSARINE_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(PACKAGE_BUILD_DIR) -j $(JOBS) --target package
+	@ls -1 $(PACKAGE_BUILD_DIR)/*.deb
 
 # Configures when nothing is configured yet, and otherwise only brings the build up to
 # date, so that `sudo make install` after `make build` does not configure the build folder
@@ -101,4 +107,4 @@ uninstall:
 	@[ -n "$(DESTDIR)" ] || cmake/refresh-desktop-caches.sh "$(PREFIX)"
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR) out
+	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR) $(PACKAGE_BUILD_DIR) out

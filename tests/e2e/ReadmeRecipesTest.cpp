@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The batch recipes of README.md run as a user pastes them: the commands are taken from the
 // README itself, with /shared (the storage every machine mounts) moved into a temporary
-// folder and `tessarine-studio` on PATH as the built program. GNU parallel runs every part
-// here (hosts.txt holds ":"); the Slurm job script is run as two resubmitted array tasks
-// would run it; the jq query lists what failed.
+// folder and `tessarine-studio` on PATH as the built program, with a stand-in `pdf2djvu`
+// before it on PATH (what is tried here is the recipes, not the converter). GNU parallel
+// runs every part here (hosts.txt holds ":"); the Slurm job script is run as two
+// resubmitted array tasks would run it; the jq query lists what failed.
 
 #include "support/FakeConverter.h"
 #include "support/FileTree.h"
@@ -76,6 +77,7 @@ protected:
         // `tessarine-studio` as an installed copy is found: on PATH.
         ASSERT_TRUE(QFile::link(QStringLiteral(TESSARINE_EXECUTABLE),
                                 tools_.filePath(QStringLiteral("tessarine-studio"))));
+        fake::writeConverter(tools_.path(), QStringLiteral("pdf2djvu"), fake::kWriteDjvu);
         env_ = fake::headlessEnvironment();
         env_.insert(QStringLiteral("PATH"),
                     tools_.path() + u':' + env_.value(QStringLiteral("PATH")));
@@ -138,9 +140,8 @@ protected:
 }  // namespace
 
 TEST_F(ReadmeRecipes, ParallelThenSlurmResubmissionThenTheFailureQuery) {
-    if (QStandardPaths::findExecutable(QStringLiteral("parallel")).isEmpty() ||
-        QStandardPaths::findExecutable(QStringLiteral("pdf2djvu")).isEmpty()) {
-        GTEST_SKIP() << "GNU parallel or pdf2djvu is not installed";
+    if (QStandardPaths::findExecutable(QStringLiteral("parallel")).isEmpty()) {
+        GTEST_SKIP() << "GNU parallel is not installed";
     }
     const QString parallelRecipe = blockWith(QStringLiteral("parallel --sshloginfile hosts.txt"));
     ASSERT_FALSE(parallelRecipe.isEmpty()) << "README.md has no GNU parallel recipe";

@@ -67,10 +67,9 @@ tessarine_target_options(screenshot)
 add_custom_target(screenshot_png
   COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:screenshot>
           ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/dist/screenshot.png
-  DEPENDS screenshot assets
   COMMENT "Drawing dist/screenshot.png from the window"
   VERBATIM)
-# Its size, for the AppStream data.
+add_dependencies(screenshot_png screenshot assets)
 # Its size (from the PNG header), for the AppStream data.
 if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/dist/screenshot.png)
   message(FATAL_ERROR "dist/screenshot.png is missing: draw it with the target screenshot_png")

@@ -3,7 +3,7 @@
 #
 #   bin/tessarine-studio
 #   share/tessarine-studio/            the program's own files (samples, pointers)
-#   share/applications/<id>.desktop    menu entry and "Open With" for PDF files and folders
+#   share/applications/<id>.desktop    menu entry and "Open With" for PDF files
 #   share/icons/hicolor/*/apps/<id>.*  the icon, drawn by assetgen
 #   share/metainfo/<id>.metainfo.xml   software-centre description
 #   share/man/man1/tessarine-studio.1.gz
@@ -13,8 +13,14 @@
 # ../share/tessarine-studio next to its folder, so the paths below stay fixed (bin and
 # share, whatever GNUInstallDirs would say) and any prefix works without a rebuild.
 
-set(TESSARINE_APP_ID org.tessarine_studio.TessarineStudio)
 set(TESSARINE_SUMMARY "Convert PDF documents to DjVu in batches")
+set(TESSARINE_HOMEPAGE https://tessarine-studio.org/)
+set(TESSARINE_BUGS_URL https://tessarine-studio.org/bugs/)
+set(TESSARINE_HELP_URL https://tessarine-studio.org/help/)
+# The screenshot in the AppStream data: dist/screenshot.png (below), at the address where
+# the published source tree serves it.
+set(TESSARINE_SCREENSHOT_URL
+    https://tessarine-studio.org/source/tessarine-studio-${PROJECT_VERSION}/dist/screenshot.png)
 set(TESSARINE_DIST_DIR ${CMAKE_CURRENT_BINARY_DIR}/dist)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -33,7 +39,7 @@ add_custom_command(
   COMMENT "Drawing the icon theme images"
   VERBATIM)
 
-# The manual page, written from what the program's --help prints.
+# The manual page, written from what the program's --help prints, dated by the changelog.
 add_library(manpage_format STATIC tools/manpage/ManPage.cpp tools/manpage/ManPage.h)
 target_include_directories(manpage_format PUBLIC tools)
 target_link_libraries(manpage_format PUBLIC Qt6::Core)
@@ -45,11 +51,35 @@ set(MAN_PAGE ${TESSARINE_DIST_DIR}/man/tessarine-studio.1)
 add_custom_command(
   OUTPUT ${MAN_PAGE} ${MAN_PAGE}.gz
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TESSARINE_DIST_DIR}/man
-  COMMAND manpage $<TARGET_FILE:tessarine-studio> ${TESSARINE_SUMMARY} ${MAN_PAGE}
+  COMMAND manpage $<TARGET_FILE:tessarine-studio> ${TESSARINE_SUMMARY}
+          ${CMAKE_CURRENT_SOURCE_DIR}/dist/changelog ${TESSARINE_BUGS_URL} ${MAN_PAGE}
   COMMAND ${GZIP_PROGRAM} -9 -n -f -k ${MAN_PAGE}
-  DEPENDS manpage tessarine-studio
+  DEPENDS manpage tessarine-studio dist/changelog
   COMMENT "Writing the manual page from --help"
   VERBATIM)
+
+# The screenshot of the AppStream data, drawn from the real window; `cmake --build build
+# --target screenshot_png` draws dist/screenshot.png in the source tree anew (it is kept there,
+# so that a build needs no window to ship it).
+add_executable(screenshot tools/screenshot/main.cpp)
+target_link_libraries(screenshot PRIVATE tessarine_gui)
+tessarine_target_options(screenshot)
+add_custom_target(screenshot_png
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:screenshot>
+          ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/dist/screenshot.png
+  COMMENT "Drawing dist/screenshot.png from the window"
+  VERBATIM)
+add_dependencies(screenshot_png screenshot assets)
+# Its size (from the PNG header), for the AppStream data.
+if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/dist/screenshot.png)
+  message(FATAL_ERROR "dist/screenshot.png is missing: draw it with the target screenshot_png")
+endif()
+file(READ dist/screenshot.png TESSARINE_SCREENSHOT_HEAD LIMIT 24 HEX)
+string(SUBSTRING "${TESSARINE_SCREENSHOT_HEAD}" 32 8 width_hex)
+string(SUBSTRING "${TESSARINE_SCREENSHOT_HEAD}" 40 8 height_hex)
+math(EXPR TESSARINE_SCREENSHOT_WIDTH "0x${width_hex}")
+math(EXPR TESSARINE_SCREENSHOT_HEIGHT "0x${height_hex}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS dist/screenshot.png)
 
 configure_file(dist/${TESSARINE_APP_ID}.metainfo.xml.in
                ${TESSARINE_DIST_DIR}/${TESSARINE_APP_ID}.metainfo.xml @ONLY)
@@ -105,7 +135,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://tessarine-studio.org/)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TESSARINE_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS pdf2djvu)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)

@@ -50,9 +50,20 @@ int main(int argc, char** argv) {
     if (wantsCommandLineMode(arguments)) {
         return runCommandLine(argc, argv);
     }
+    // So is a mistake on the window's command line: it is reported without a display too.
+    const QString program = QString::fromLocal8Bit(argc > 0 ? argv[0] : "tessarine-studio");
+    const WindowCommandLine checked =
+        parseWindowCommandLine(QStringList{program} + withoutToolkitOptions(arguments));
+    if (!checked.error.isEmpty()) {
+        QCoreApplication app(argc, argv);
+        setApplicationIdentity();
+        return usageError(checked.error);
+    }
 
     QApplication app(argc, argv);
     setApplicationIdentity();
+    setWindowIdentity();
+    // The application object has taken out Qt's own options: what is left is authoritative.
     const WindowCommandLine command = parseWindowCommandLine(QCoreApplication::arguments());
     if (!command.error.isEmpty()) {
         return usageError(command.error);

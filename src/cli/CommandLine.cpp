@@ -94,7 +94,11 @@ QCommandLineOption hidden(QCommandLineOption option) {
 
 void addOptions(QCommandLineParser& parser) {
     parser.setApplicationDescription(QString::fromLatin1(kDescription));
-    parser.addHelpOption();
+    // Qt's own --help-all promises Qt's options too, but the help printed is ours alone:
+    // --help-all is taken as --help and not offered.
+    parser.addOption({{QStringLiteral("h"), QStringLiteral("help")},
+                      QStringLiteral("Displays help on commandline options.")});
+    parser.addOption(hidden({QStringLiteral("help-all"), QString()}));
     parser.addVersionOption();
     parser.addOptions({
         {kConvert, QStringLiteral("Convert the files without opening the window.")},
@@ -358,7 +362,8 @@ int runCommandLine(int argc, char** argv) {
             std::fputs(parsed.helpText.toLocal8Bit().constData(), stdout);
             return ExitStatus::Converted;
         case ParsedCommandLine::Action::Version:
-            std::printf("%s\n", qPrintable(QCoreApplication::applicationVersion()));
+            std::printf("tessarine-studio %s\n",
+                        qPrintable(QCoreApplication::applicationVersion()));
             return ExitStatus::Converted;
         case ParsedCommandLine::Action::Convert:
             return runConversion(parsed.request);

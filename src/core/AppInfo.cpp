@@ -13,6 +13,10 @@ QString productVersion() {
     return QStringLiteral(TESSARINE_VERSION);
 }
 
+QString desktopEntryId() {
+    return QStringLiteral(TESSARINE_APP_ID);
+}
+
 void setApplicationIdentity() {
     QCoreApplication::setApplicationName(QString::fromLatin1(SettingsStore::kSection));
     QCoreApplication::setOrganizationName(QString::fromLatin1(SettingsStore::kApplication));

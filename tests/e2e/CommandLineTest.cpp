@@ -90,7 +90,7 @@ QStringList partFiles(const QString& folder) {
 TEST(CommandLine, VersionAndHelpNeedNoWindowSystem) {
     const Outcome version = run({QStringLiteral("--version")});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, QStringLiteral("7.00\n"));
+    EXPECT_EQ(version.out, QStringLiteral("tessarine-studio 7.0\n"));
 
     const Outcome help = run({QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);

@@ -8,18 +8,21 @@
 #include "gui/AppContext.h"
 #include "gui/AppIcon.h"
 #include "gui/MainWindow.h"
+#include "gui/WindowStart.h"
 #include "gui/filelist/FileListModel.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WindowFixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
+#include <QTextStream>
 
 #include <gtest/gtest.h>
 
@@ -49,7 +52,51 @@ double meanDifference(const QImage& a, const QImage& b) {
     return total / (x.width() * x.height());
 }
 
+// The value of a key of the desktop entry's main group, or an empty text.
+QString desktopEntryValue(const QString& file, const QString& key) {
+    QFile entry(file);
+    if (!entry.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return QString();
+    }
+    QTextStream in(&entry);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.startsWith(key + u'=')) {
+            return line.mid(key.size() + 1);
+        }
+    }
+    return QString();
+}
+
 }  // namespace
+
+// The window names itself as its installed menu entry is named, so that docks and task
+// bars group it with its launcher and show its icon: the desktop file name (Wayland's
+// application id) and, on X11, the instance name that the entry's StartupWMClass matches.
+// A RESOURCE_NAME the user set is left as it is.
+TEST(InstalledProgram, WindowIsNamedAfterItsMenuEntry) {
+    const QString desktopFile = installed("share/applications/" + kId + ".desktop");
+    ASSERT_TRUE(QFile::exists(desktopFile)) << "stage the install first";
+    const QString entryName = QFileInfo(desktopFile).fileName().chopped(8);  // ".desktop"
+    const QString wmClass = desktopEntryValue(desktopFile, QStringLiteral("StartupWMClass"));
+    EXPECT_EQ(wmClass, entryName);
+
+    const QByteArray before = qgetenv("RESOURCE_NAME");
+    const bool wasSet = qEnvironmentVariableIsSet("RESOURCE_NAME");
+    qunsetenv("RESOURCE_NAME");
+    setWindowIdentity();
+    EXPECT_EQ(QGuiApplication::desktopFileName(), entryName);
+    EXPECT_EQ(QString::fromUtf8(qgetenv("RESOURCE_NAME")), wmClass);
+
+    qputenv("RESOURCE_NAME", "chosen-by-the-user");
+    setWindowIdentity();
+    EXPECT_EQ(qgetenv("RESOURCE_NAME"), QByteArray("chosen-by-the-user"));
+    if (wasSet) {
+        qputenv("RESOURCE_NAME", before);
+    } else {
+        qunsetenv("RESOURCE_NAME");
+    }
+}
 
 // The installed executable, started from another folder, records the samples of its
 // installed folder at its first start; a window over that record lists exactly them

@@ -6,7 +6,16 @@
 #   check-install.sh stage BUILD STAGE    install the build into STAGE (fresh)
 #   check-install.sh files BUILD STAGE    exactly the expected files, with sane contents
 #   check-install.sh validate STAGE       desktop-file-validate and appstreamcli
-#   check-install.sh manpage STAGE        the manual page names every option of --help
+#   check-install.sh desktop STAGE        the menu entry claims PDF documents only, under its
+#                                         own name as the window's class
+#   check-install.sh mime-default STAGE   installed into a scratch XDG data folder, the entry
+#                                         opens PDF documents and never folders
+#   check-install.sh version STAGE V      --version, manual page, AppStream data and changelog
+#                                         all say version V alike
+#   check-install.sh licence STAGE SRC    GPL-3.0-or-later in the copyright file, the AppStream
+#                                         data and COPYING
+#   check-install.sh manpage STAGE        the manual page names every option of --help, and
+#                                         has its date, both synopses and the added sections
 #   check-install.sh convert STAGE        the installed program converts its samples
 #   check-install.sh relocated STAGE      a copy moved elsewhere finds its own folder
 set -euo pipefail
@@ -80,17 +89,91 @@ validate)
     desktop-file-validate "$desktop"
     appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml"
     grep -qx 'Exec=tessarine-studio %F' "$desktop" || fail "Exec line"
-    grep -qx 'MimeType=application/pdf;inode/directory;' "$desktop" || fail "MimeType line"
     grep -qx "Icon=$id" "$desktop" || fail "Icon line"
     grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
         "$usr/share/metainfo/$id.metainfo.xml" || fail "launchable"
+    ;;
+
+desktop)
+    # Only PDF documents: folders are the file manager's to open (a folder named on the
+    # command line is still scanned). The window names itself after the entry (the test
+    # test_install checks the program's side), so docks group it with the entry.
+    usr=$1/usr
+    desktop=$usr/share/applications/$id.desktop
+    mime=$(grep '^MimeType=' "$desktop") || fail "no MimeType line"
+    [ "$(grep -c '^MimeType=' "$desktop")" = 1 ] || fail "more than one MimeType line"
+    claimed=$(echo "${mime#MimeType=}" | tr ';' '\n' | sed '/^$/d')
+    [ "$claimed" = application/pdf ] || fail "claims more than application/pdf: $claimed"
+    wmclass=$(sed -n 's/^StartupWMClass=//p' "$desktop")
+    [ "$wmclass" = "$(basename "$desktop" .desktop)" ] ||
+        fail "StartupWMClass '$wmclass' is not the entry's name"
+    ;;
+
+mime-default)
+    # A scratch desktop with nothing but the installed entry, after the MIME cache was
+    # updated as the package's trigger does: the entry is the default for PDF documents
+    # and never for folders.
+    usr=$1/usr
+    command -v xdg-mime >/dev/null || fail "xdg-mime is not installed (xdg-utils)"
+    command -v update-desktop-database >/dev/null || fail "update-desktop-database is missing"
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    mkdir -p "$work/share" "$work/home/.local/share" "$work/config"
+    cp -r "$usr/share/applications" "$work/share/"
+    update-desktop-database -q "$work/share/applications"
+    query() {
+        env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION \
+            -u GNOME_DESKTOP_SESSION_ID -u MATE_DESKTOP_SESSION_ID -u WAYLAND_DISPLAY \
+            DISPLAY= HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" \
+            XDG_DATA_DIRS="$work/share" XDG_CONFIG_HOME="$work/config" \
+            XDG_CONFIG_DIRS="$work/config" xdg-mime query default "$1"
+    }
+    pdf=$(query application/pdf)
+    folder=$(query inode/directory)
+    echo "default for application/pdf: '$pdf', for inode/directory: '$folder'"
+    [ "$pdf" = "$id.desktop" ] || fail "not offered for PDF documents: '$pdf'"
+    [ -z "$folder" ] || fail "the default for folders is '$folder'"
+    ;;
+
+version)
+    usr=$1/usr version=$2
+    printed=$(headless "$usr/bin/tessarine-studio" --version)
+    [ "$printed" = "tessarine-studio $version" ] || fail "--version prints '$printed'"
+    gzip -dc "$usr/share/man/man1/tessarine-studio.1.gz" | grep -q "^\.TH .* \"Tessarine Studio $version\" " ||
+        fail "the manual page's footer has another version"
+    grep -q "<release version=\"$version\"" "$usr/share/metainfo/$id.metainfo.xml" ||
+        fail "the AppStream release has another version"
+    gzip -dc "$usr/share/doc/tessarine-studio/changelog.gz" | head -1 |
+        grep -q "^tessarine-studio ($version) " || fail "the changelog's newest entry is not $version"
+    ;;
+
+licence)
+    usr=$1/usr src=$2
+    grep -qx 'License: GPL-3+' "$usr/share/doc/tessarine-studio/copyright" ||
+        fail "copyright: no License: GPL-3+"
+    ! grep -qi 'proprietary\|all rights reserved' "$usr/share/doc/tessarine-studio/copyright" ||
+        fail "copyright still says proprietary"
+    grep -q '<project_license>GPL-3.0-or-later</project_license>' \
+        "$usr/share/metainfo/$id.metainfo.xml" || fail "AppStream project_license"
+    cmp -s "$src/COPYING" /usr/share/common-licenses/GPL-3 ||
+        grep -q 'GNU GENERAL PUBLIC LICENSE' "$src/COPYING" || fail "COPYING is not the GPL"
+    grep -q '^ *Version 3, 29 June 2007' "$src/COPYING" || fail "COPYING is not version 3"
     ;;
 
 manpage)
     usr=$1/usr
     page=$(gzip -dc "$usr/share/man/man1/tessarine-studio.1.gz")
     help=$(headless "$usr/bin/tessarine-studio" --help)
-    grep -q '^\.TH TESSARINE-STUDIO 1 ' <<<"$page" || fail "no .TH line"
+    grep -qE '^\.TH TESSARINE-STUDIO 1 "[0-9]{4}-[0-9]{2}-[0-9]{2}" ' <<<"$page" ||
+        fail "no .TH line with a date"
+    for section in SYNOPSIS FILES EXAMPLES '"REPORTING BUGS"'; do
+        grep -qx "\.SH $section" <<<"$page" || fail "no section $section"
+    done
+    synopses=$(sed -n '/^\.SH SYNOPSIS/,/^\.SH /p' <<<"$page" | grep -c '^\.B tessarine-studio$')
+    [ "$synopses" = 2 ] || fail "$synopses synopsis lines, not 2"
+    ! grep -q 'help\\-all\|Qt specific' <<<"$page" || fail "the page offers --help-all"
+    grep -q 'share/tessarine\\-studio\|share/tessarine-studio' <<<"$page" ||
+        fail "FILES does not name share/tessarine-studio"
     grep -q '^tessarine-studio \\- [a-z]' <<<"$page" || fail "no NAME line"
     options=$(grep -oE '^  (-[a-z?], )?--[a-z-]+' <<<"$help" | grep -oE -- '--[a-z-]+$')
     [ -n "$options" ] || fail "no options found in --help"

@@ -37,7 +37,8 @@ manpage::Source source() {
     manpage::Source s;
     s.name = "prog";
     s.summary = "Convert things in batches";
-    s.version = "7.00";
+    s.version = "7.0";
+    s.date = "2026-12-13";
     s.helpText = QString::fromLatin1(kHelp);
     s.seeAlso = {"pdf2djvu(1)"};
     return s;
@@ -48,7 +49,7 @@ manpage::Source source() {
 TEST(ManPage, SectionsComeFromTheHelpText) {
     const QString page = manpage::format(source());
     const QString expected =
-        ".TH PROG 1 \"\" \"Tessarine Studio 7.00\" \"User Commands\"\n"
+        ".TH PROG 1 \"2026-12-13\" \"Tessarine Studio 7.0\" \"User Commands\"\n"
         ".SH NAME\n"
         "prog \\- convert things in batches\n"
         ".SH SYNOPSIS\n"
@@ -102,5 +103,72 @@ TEST(ManPage, EscapesWhatRoffWouldReadAsMarkup) {
     };
     for (const auto& [text, escaped] : cases) {
         EXPECT_EQ(manpage::escape(text), escaped) << text.toStdString();
+    }
+}
+
+// Two forms of the command, and the sections the help text has no place for, between EXIT
+// STATUS and SEE ALSO: running text, tagged paragraphs and examples kept line by line.
+TEST(ManPage, SynopsesAndAddedSections) {
+    manpage::Source s = source();
+    s.synopses = {"[PATH...]", "--go (--to DIR | --here) PATH..."};
+    s.sections = {
+        {"FILES",
+         {{manpage::Paragraph::Kind::Tagged, "~/.config/prog.ini", "The settings."},
+          {manpage::Paragraph::Kind::Tagged, "share/prog", "Its own files."}}},
+        {"REPORTING BUGS",
+         {{manpage::Paragraph::Kind::Text, QString(), "At https://example.org/bugs/."},
+          {manpage::Paragraph::Kind::Example, QString(), "prog --go \\\n    -x a.pdf"},
+          {manpage::Paragraph::Kind::Text, QString(), "Thanks."}}},
+    };
+    const QString page = manpage::format(s);
+    EXPECT_TRUE(
+        page.contains(".SH SYNOPSIS\n"
+                      ".B prog\n"
+                      "[PATH...]\n"
+                      ".br\n"
+                      ".B prog\n"
+                      "\\-\\-go (\\-\\-to DIR | \\-\\-here) PATH...\n"
+                      ".SH DESCRIPTION\n"))
+        << page.toStdString();
+    EXPECT_TRUE(
+        page.contains("0 when done, 2 for a usage error.\n"
+                      ".SH FILES\n"
+                      ".TP\n"
+                      "\\fB~/.config/prog.ini\\fR\n"
+                      "The settings.\n"
+                      ".TP\n"
+                      "\\fBshare/prog\\fR\n"
+                      "Its own files.\n"
+                      ".SH \"REPORTING BUGS\"\n"
+                      "At https://example.org/bugs/.\n"
+                      ".PP\n"
+                      ".RS 4\n"
+                      ".nf\n"
+                      "prog \\-\\-go \\e\n"
+                      "    \\-x a.pdf\n"
+                      ".fi\n"
+                      ".RE\n"
+                      ".PP\n"
+                      "Thanks.\n"
+                      ".SH \"SEE ALSO\"\n"))
+        << page.toStdString();
+}
+
+TEST(ManPage, DateOfTheNewestChangelogEntry) {
+    const QList<std::pair<QString, QString>> cases = {
+        {"prog (7.0) stable; urgency=medium\n\n  * First.\n\n"
+         " -- A Person <a@example.org>  Sun, 13 Dec 2026 12:00:00 +0000\n",
+         "2026-12-13"},
+        // The newest entry comes first; its date counts, in UTC.
+        {"prog (7.1) stable; urgency=low\n\n  * Second.\n\n"
+         " -- A Person <a@example.org>  Fri, 01 Jan 2027 01:30:00 +0200\n\n"
+         "prog (7.0) stable; urgency=medium\n\n  * First.\n\n"
+         " -- A Person <a@example.org>  Sun, 13 Dec 2026 12:00:00 +0000\n",
+         "2026-12-31"},
+        {"prog (7.0) stable; urgency=medium\n\n  * No trailer line.\n", ""},
+        {" -- A Person <a@example.org>  not a date\n", ""},
+    };
+    for (const auto& [changelog, date] : cases) {
+        EXPECT_EQ(manpage::changelogDate(changelog), date) << changelog.toStdString();
     }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "manpage/ManPage.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 
 namespace manpage {
@@ -105,7 +106,41 @@ QStringList examplesSection(const QStringList& lines) {
     return out;
 }
 
+// A paragraph of a section; the first one needs no paragraph break after the heading.
+void addParagraph(QStringList& out, const Paragraph& paragraph, bool first) {
+    if (!first && paragraph.kind != Paragraph::Kind::Tagged) {
+        out << QStringLiteral(".PP");
+    }
+    switch (paragraph.kind) {
+        case Paragraph::Kind::Text:
+            out << escape(paragraph.text);
+            break;
+        case Paragraph::Kind::Tagged:
+            out << QStringLiteral(".TP") << QStringLiteral("\\fB%1\\fR").arg(escape(paragraph.tag))
+                << escape(paragraph.text);
+            break;
+        case Paragraph::Kind::Example:
+            out << QStringLiteral(".RS 4") << QStringLiteral(".nf");
+            for (const QString& line : paragraph.text.split(u'\n')) {
+                out << escape(line);
+            }
+            out << QStringLiteral(".fi") << QStringLiteral(".RE");
+            break;
+    }
+}
+
 }  // namespace
+
+QString changelogDate(const QString& changelog) {
+    static const QRegularExpression trailer(QStringLiteral(R"(^ -- .*>  (\S.*)$)"),
+                                            QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = trailer.match(changelog);
+    if (!match.hasMatch()) {
+        return QString();
+    }
+    const QDateTime when = QDateTime::fromString(match.captured(1).trimmed(), Qt::RFC2822Date);
+    return when.isValid() ? when.toUTC().date().toString(Qt::ISODate) : QString();
+}
 
 QString escape(const QString& text) {
     QString result;
@@ -172,14 +207,21 @@ QString format(const Source& source) {
     endParagraph();
 
     QStringList out;
-    out << QStringLiteral(".TH %1 1 \"\" %2 \"User Commands\"")
-               .arg(escape(source.name.toUpper()),
+    out << QStringLiteral(".TH %1 1 %2 %3 \"User Commands\"")
+               .arg(escape(source.name.toUpper()), quoted(escape(source.date)),
                     quoted(escape(QStringLiteral("Tessarine Studio ") + source.version)));
     out << QStringLiteral(".SH NAME")
         << QStringLiteral("%1 \\- %2").arg(escape(source.name), escape(lowerFirst(source.summary)));
-    out << QStringLiteral(".SH SYNOPSIS") << QStringLiteral(".B %1").arg(escape(source.name));
-    if (!usage.isEmpty()) {
-        out << escape(usage);
+    out << QStringLiteral(".SH SYNOPSIS");
+    const QStringList synopses = source.synopses.isEmpty() ? QStringList{usage} : source.synopses;
+    for (int i = 0; i < synopses.size(); ++i) {
+        if (i > 0) {
+            out << QStringLiteral(".br");
+        }
+        out << QStringLiteral(".B %1").arg(escape(source.name));
+        if (!synopses[i].isEmpty()) {
+            out << escape(synopses[i]);
+        }
     }
     out << QStringLiteral(".SH DESCRIPTION");
     for (int i = 0; i < paragraphs.size(); ++i) {
@@ -206,7 +248,20 @@ QString format(const Source& source) {
     if (!exitStatus.isEmpty()) {
         out << QStringLiteral(".SH \"EXIT STATUS\"") << escape(exitStatus);
     }
-    const QStringList examples = examplesSection(exampleLines);
+    // The examples of the help text join the EXAMPLES section of the page's own sections,
+    // or make one of their own.
+    QStringList examples = examplesSection(exampleLines);
+    for (const Section& section : source.sections) {
+        const QString title = escape(section.title);
+        out << QStringLiteral(".SH %1").arg(title.contains(u' ') ? quoted(title) : title);
+        for (int i = 0; i < section.paragraphs.size(); ++i) {
+            addParagraph(out, section.paragraphs[i], i == 0);
+        }
+        if (section.title == QStringLiteral("EXAMPLES") && !examples.isEmpty()) {
+            out << QStringLiteral(".PP") << examples;
+            examples.clear();
+        }
+    }
     if (!examples.isEmpty()) {
         out << QStringLiteral(".SH EXAMPLES") << examples;
     }

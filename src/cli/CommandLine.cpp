@@ -65,12 +65,12 @@ const char kDescription[] =
     "refused.\n"
     "\n"
     "The report (--report) has one JSON object per line for each file as it ends, with\n"
-    "the members source, output, status (converted, skipped or failed), reason (empty\n"
-    "when converted), seconds, output_bytes (0 when failed) and converter_options (the\n"
-    "run's --converter-option values, in order), and one with the status \"left out\" for\n"
-    "each entry the scan left out. An existing report is appended to. It must be a regular\n"
-    "file, and neither a source, an output, nor a name in the output folder that a result\n"
-    "may take.\n"
+    "the members source, output, status (converted, skipped or failed), reason (for a\n"
+    "converted file, why an earlier result was not kept), seconds, output_bytes (0 when\n"
+    "failed) and converter_options (the run's --converter-option values, in order), and\n"
+    "one with the status \"left out\" for each entry the scan left out. An existing\n"
+    "report is appended to. It must be a regular file, and neither a source, an output,\n"
+    "nor a name in the output folder that a result may take.\n"
     "\n"
     "Folders and files that a scan has to leave out (a folder that cannot be read, a name\n"
     "that is not valid UTF-8, a path too long for the system, an entry that is not a\n"
@@ -124,8 +124,10 @@ void addOptions(QCommandLineParser& parser) {
                         "for running one batch on several machines."),
          QStringLiteral("k/n")},
         {kSkipExisting,
-         QStringLiteral("Leave out files whose result already exists as a complete DjVu "
-                        "file newer than the source; they count as skipped.")},
+         QStringLiteral("Leave out files whose result is proven to be theirs: made by this "
+                        "program from the source as it is now, with the same converter "
+                        "options, and a sound DjVu file; they count as skipped. Other results "
+                        "are converted again, and the report says why.")},
         {kReport,
          QStringLiteral("Append one JSON line per file to <file> as each file ends (- for "
                         "standard output)."),

@@ -114,7 +114,8 @@ void ResultLog::follow(const BatchRunner& runner) {
         record.output = result.outputPath;
         record.status =
             result.converted ? ResultRecord::Status::Converted : ResultRecord::Status::Failed;
-        record.reason = result.reason;
+        // A converted file tells why an earlier result was not kept (--skip-existing).
+        record.reason = result.converted ? runner.item(index).note : result.reason;
         const QElapsedTimer clock = clocks_.take(index);
         record.seconds = clock.isValid() ? clock.elapsed() / 1000.0 : 0;
         record.outputBytes = result.converted ? QFileInfo(result.outputPath).size() : 0;

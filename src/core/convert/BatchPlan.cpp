@@ -36,5 +36,7 @@ bool hasUpToDateResult(const QString& source, const QString& output) {
     if (!sourceInfo.exists() || !outputInfo.isFile()) {
         return false;
     }
-    return outputInfo.lastModified() > sourceInfo.lastModified() && isCompleteDjvuFile(output);
+    // The whole structure is checked, not only the header: a result with a good header and a
+    // damaged body is converted again.
+    return outputInfo.lastModified() > sourceInfo.lastModified() && checkDjvuFile(output).isSound();
 }

@@ -25,12 +25,13 @@ struct BatchPlan {
 // Claims every file's output in list order over the whole batch, whichever shard runs, so
 // that all shards give the same names: two shards never both write "a.djvu" for different
 // sources, and no result takes the name of a source of the batch. Then keeps the files of `shard`,
-// and with `skipUpToDate` sets aside each one whose claimed output is already a complete DjVu file
+// and with `skipUpToDate` sets aside each one whose claimed output is already a sound DjVu document
 // newer than its source.
 //
 // A BatchRunner given toConvert claims those outputs again in a set of its own; they all
 // differ from each other, so each one claims itself and the names stay as planned.
 BatchPlan planBatch(const QList<BatchFile>& files, const Shard& shard, bool skipUpToDate);
 
-// True when `output` is a complete DjVu file modified after `source`.
+// True when `output` is a sound DjVu document (its whole structure checked, see
+// DjvuFileCheck.h) modified after `source`.
 bool hasUpToDateResult(const QString& source, const QString& output);

@@ -124,6 +124,8 @@ TEST(BatchPlan, OnlyACompleteNewerResultIsUpToDate) {
         {"older complete", fake::kDjvuBytes, -60, false},
         {"same time", fake::kDjvuBytes, 0, false},
         {"newer but cut short", fake::kDjvuBytes.left(12), 60, false},
+        {"newer, good header, garbage body",
+         fake::kDjvuBytes.left(16) + QByteArray(fake::kDjvuBytes.size() - 16, 'z'), 60, false},
         {"newer but not DjVu", "earlier notes", 60, false},
     };
     QList<BatchFile> files;

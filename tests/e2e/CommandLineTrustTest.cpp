@@ -150,7 +150,7 @@ bool allEnded(const QList<qint64>& ids) {
 }
 
 QByteArray djvuTag(const QString& path) {
-    return fake::readAll(path).mid(16);
+    return fake::readAll(path).right(4);
 }
 
 }  // namespace

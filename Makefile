@@ -13,7 +13,8 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev libgtest-dev \
             pdf2djvu djvulibre-bin fonts-liberation xvfb parallel qt6-svg-dev \
-            desktop-file-utils appstream dpkg-dev file clang-format xdg-utils jq
+            desktop-file-utils appstream dpkg-dev file clang-format xdg-utils jq \
+            libpoppler-cpp-dev libdjvulibre-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 EXE := $(BUILD_DIR)/tessarine-studio
 

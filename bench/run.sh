@@ -199,13 +199,13 @@ echo
 
 # ---------------------------------------------------------------------------------------
 # What the program itself adds per file, without the converter's own time and its noise:
-# a stand-in converter that only writes the smallest complete DjVu header, on many empty
+# a stand-in converter that only writes the smallest sound DjVu page, on many empty
 # files.
 NOOP_FILES=200
 echo "== Overhead per file with a converter that does nothing, $NOOP_FILES files"
 NOOP=$WORK/noop
 mkdir -p "$NOOP/pdf2djvu" "$NOOP/data"
-printf '#!/bin/sh\nprintf "AT&TFORM\\000\\000\\000\\004DJVU" > "$2"\n' >"$NOOP/pdf2djvu/pdf2djvu"
+printf '#!/bin/sh\nprintf "AT&TFORM\\000\\000\\000\\026DJVUINFO\\000\\000\\000\\012\\000\\001\\000\\001\\030\\000\\054\\001\\026\\001" > "$2"\n' >"$NOOP/pdf2djvu/pdf2djvu"
 chmod +x "$NOOP/pdf2djvu/pdf2djvu"
 for i in $(seq -w "$NOOP_FILES"); do : >"$NOOP/data/file-$i.pdf"; done
 mapfile -t NOOP_LIST < <(find "$NOOP/data" -name '*.pdf' | sort)

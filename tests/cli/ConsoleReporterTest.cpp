@@ -35,7 +35,7 @@ TEST(ConsoleReporter, OneLinePerFailureNamingTheSubject) {
     proc.step(FolderScanStep::CheckNotHiddenSystem, [] { raiseError(ErrorNumber::DeviceIoError); });
 
     reporter.setSubject("/data/new\nline");
-    proc.step(112, [] { raiseError(ErrorNumber::PathNotFound); });
+    proc.step(FolderScanStep::ReadFolderAttributes, [] { raiseError(ErrorNumber::PathNotFound); });
 
     const QString program = programName() + ": ";
     EXPECT_EQ(readBack(out.get()), program + "/data/scans: Path not found\n" + program +

@@ -62,8 +62,10 @@ public:
                              "  hold*) touch \"$HERE/started-$name\"\n"
                              "         while [ ! -e \"$HERE/go\" ]; do sleep 0.02; done ;;\n"
                              "esac\n"
-                             // A 20-byte DjVu file whose last bytes tell the runs apart.
-                             "printf 'AT&TFORM\\000\\000\\000\\010DJVU' > \"$2\"\n"
+                             // A one-page DjVu file whose last bytes tell the runs apart.
+                             "printf 'AT&TFORM\\000\\000\\000\\042DJVUINFO\\000\\000\\000\\012"
+                             "\\000\\001\\000\\001\\030\\000\\054\\001\\026\\001"
+                             "TAG \\000\\000\\000\\004' > \"$2\"\n"
                              "printf '%-4.4s' \"${TAG:-none}\" >> \"$2\"\n")) {}
 
     bool waitUntilStarted(const QString& source) const {
@@ -95,7 +97,7 @@ bool allEnded(const QList<qint64>& ids) {
 }
 
 QByteArray djvuTag(const QString& path) {
-    return fake::readAll(path).mid(16);
+    return fake::readAll(path).right(4);
 }
 
 }  // namespace

@@ -49,8 +49,8 @@ public:
             converterFolder(), QStringLiteral("pdf2djvu"),
             QStringLiteral("{ for a in \"$@\"; do printf '%s\\000' \"$a\"; done; "
                            "printf 'END\\000'; } >> \"$HERE/calls\"\n"
-                           "while [ \"$#\" -gt 0 ] && [ \"$1\" != -o ]; do shift; done\n"
-                           "printf 'AT&TFORM\\000\\000\\000\\004DJVU' > \"$2\"\n"),
+                           "while [ \"$#\" -gt 0 ] && [ \"$1\" != -o ]; do shift; done\n") +
+                fake::kWriteDjvu,
             fake::Help::WithImageOptions);
     }
     QString path() const { return dir.path(); }

@@ -211,7 +211,7 @@ relocated)
     cp -a "$usr/." "$prefix/"
     shipped="$prefix/share/tessarine-studio/pdf2djvu"
     mkdir "$shipped"
-    # Writes a small complete DjVu form that says where it came from, to the path after -o.
+    # Writes a one-page DjVu document that says where it came from, to the path after -o.
     cat >"$shipped/pdf2djvu" <<'SCRIPT'
 #!/bin/sh
 out=
@@ -220,7 +220,7 @@ while [ $# -gt 0 ]; do
     shift
 done
 [ -n "$out" ] || exit 0
-printf 'AT&TFORM\000\000\000\014DJVUshipped!' >"$out"
+printf 'AT&TFORM\000\000\000\046DJVUINFO\000\000\000\012\000\001\000\001\030\000\054\001\026\001NOTE\000\000\000\010shipped!' >"$out"
 SCRIPT
     chmod +x "$shipped/pdf2djvu"
     sample=$(ls "$prefix"/share/tessarine-studio/Samples/*.pdf | head -1)

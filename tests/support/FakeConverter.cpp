@@ -14,12 +14,18 @@
 
 namespace fake {
 
-const QByteArray kDjvuBytes = QByteArray("AT&TFORM\0\0\0\4DJVU", 16);
+// One page of 1x1 pixels: the form, its INFO chunk and the page's description.
+const QByteArray kDjvuBytes = QByteArray(
+    "AT&TFORM\0\0\0\x16"
+    "DJVUINFO\0\0\0\x0a\0\1\0\1\x18\0\x2c\x01\x16\x01",
+    34);
 
 const QString kRecordArguments =
     QStringLiteral("for a in \"$@\"; do printf '%s\\000' \"$a\"; done > \"$HERE/args.bin\"\n");
 
-const QString kWriteDjvu = QStringLiteral("printf 'AT&TFORM\\000\\000\\000\\004DJVU' > \"$2\"\n");
+const QString kWriteDjvu = QStringLiteral(
+    "printf 'AT&TFORM\\000\\000\\000\\026DJVUINFO\\000\\000\\000\\012"
+    "\\000\\001\\000\\001\\030\\000\\054\\001\\026\\001' > \"$2\"\n");
 
 const QString kHangWithHelper = QStringLiteral(
     "echo $$ > \"$HERE/pid\"\n"

@@ -17,7 +17,7 @@ struct ConversionResult;
 // time, and a minimal PDF document.
 namespace fake {
 
-// The start of a DjVu file, as the fake converters write it.
+// The smallest sound DjVu file, a page of one pixel, as the fake converters write it.
 extern const QByteArray kDjvuBytes;
 
 // What a stand-in converter prints for "--help" (and then ends, without running its body).
@@ -46,7 +46,7 @@ extern const QString kDropThreadOption;
 QStringList recordedArguments(const QString& folder);
 // A script line that records every argument (NUL-separated) in the script's folder.
 extern const QString kRecordArguments;
-// A script line that writes a small valid DjVu file to the output.
+// A script line that writes kDjvuBytes to the output.
 extern const QString kWriteDjvu;
 // A converter body that never ends by itself: it notes its pid ("pid") and TMPDIR ("tmpdir"),
 // starts a helper in its process group ("helper"), begins its output, touches "started" and

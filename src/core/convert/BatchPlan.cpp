@@ -57,7 +57,9 @@ ResultCheck checkUpToDate(const BatchFile& file, const QString& output,
                           const QStringList& converterOptions) {
     ResultCheck check = checkExistingResult(
         output, identityOfSource(file.source, file.relativePath, converterOptions));
-    if (check.state == ExistingResult::UpToDate && !isCompleteDjvuFile(output)) {
+    // The whole structure is checked, not only the header: a result with a good header and a
+    // damaged body is converted again.
+    if (check.state == ExistingResult::UpToDate && !checkDjvuFile(output).isSound()) {
         check = {ExistingResult::Changed,
                  QStringLiteral("converted again: the earlier result is damaged")};
     }

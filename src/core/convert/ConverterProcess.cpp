@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/convert/ConverterProcess.h"
 
+#include "core/convert/ConverterProgress.h"
 #include "core/convert/ScratchFiles.h"
 #include "core/report/ErrorReport.h"
 #include "platform/ProcessControl.h"
@@ -34,11 +35,11 @@ QSet<ConverterProcess*>& runningProcesses() {
 }
 
 // pdf2djvu announces each document by its name and a colon, each page with "- page #..."
-// and its figures with "... bits/pixel; ..."; none of that says why it failed, and neither
-// does a warning it carried on after.
+// and its figures with "... bits/pixel; ..." (see ConverterProgress.h); none of that says
+// why it failed, and neither does a warning it carried on after.
 bool isProgressOrWarning(const QString& line) {
-    return line.endsWith(QLatin1Char(':')) || line.startsWith(QStringLiteral("- ")) ||
-           line.contains(QStringLiteral("bits/pixel")) ||
+    return isConverterProgressLine(line) || line.endsWith(QLatin1Char(':')) ||
+           line.startsWith(QStringLiteral("- ")) || line.contains(QStringLiteral("bits/pixel")) ||
            line.contains(QStringLiteral("warning"), Qt::CaseInsensitive);
 }
 

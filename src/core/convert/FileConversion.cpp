@@ -4,6 +4,7 @@
 #include "core/convert/ConverterCommand.h"
 #include "core/convert/ConverterProcess.h"
 #include "core/convert/DjvuFileCheck.h"
+#include "core/convert/PageCount.h"
 #include "core/convert/ScratchFiles.h"
 #include "core/paths/OutputClaims.h"
 #include "core/paths/PathIdentity.h"
@@ -21,12 +22,17 @@ namespace {
 constexpr int kNameAttempts = 100;
 
 // Why an output that the converter called good is not taken.
-QString incompleteOutputReason(const QString& path) {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly) && file.read(8) == QByteArrayLiteral("AT&TFORM")) {
-        return QStringLiteral("the converter wrote an incomplete DjVu file");
+QString damagedOutputReason(DjvuFault fault) {
+    switch (fault) {
+        case DjvuFault::NotDjvu:
+        case DjvuFault::Unreadable:
+            return QStringLiteral("the converter wrote no DjVu output");
+        case DjvuFault::WrongLength:
+            return QStringLiteral("the converter wrote an incomplete DjVu file");
+        default:
+            return QStringLiteral("the converter wrote a damaged DjVu file: ") +
+                   djvuFaultText(fault);
     }
-    return QStringLiteral("the converter wrote no DjVu output");
 }
 
 // A name that arrived as bytes that are no valid UTF-8 (given on the command line, dropped,
@@ -204,16 +210,41 @@ const ConversionResult& FileConversion::finish(const ConverterProcess& process) 
              errorLine.isEmpty()
                  ? QStringLiteral("the converter ended with exit code %1").arg(process.exitCode())
                  : errorLine);
-    } else if (!isCompleteDjvuFile(temp_)) {
-        fail(FailureKind::NoOutput, incompleteOutputReason(temp_));
     } else {
-        saveResult();
+        checkResult();
     }
     removeTemporaryOutput();
     return result_;
 }
 
-void FileConversion::saveResult() {
+void FileConversion::checkResult() {
+    const DjvuCheck structure = checkDjvuFile(temp_);
+    if (!structure.isSound()) {
+        fail(FailureKind::NoOutput, damagedOutputReason(structure.fault));
+        return;
+    }
+    const PageCount pages = countDjvuPages(temp_);
+    if (!pages) {
+        fail(FailureKind::NoOutput, QStringLiteral("the converter wrote a DjVu file that "
+                                                   "cannot be read"));
+        return;
+    }
+    if (expectedPages_ && *pages != *expectedPages_) {
+        const QString found =
+            *pages < *expectedPages_
+                ? QStringLiteral("the result has %1 of %2 pages").arg(*pages).arg(*expectedPages_)
+                : QStringLiteral("the result has %1 pages, its source %2")
+                      .arg(*pages)
+                      .arg(*expectedPages_);
+        fail(FailureKind::WrongPageCount,
+             found + (QFileInfo::exists(output_) ? QStringLiteral("; the earlier output was kept")
+                                                 : QStringLiteral("; it was not saved")));
+        return;
+    }
+    saveResult(pages);
+}
+
+void FileConversion::saveResult(PageCount pages) {
     if (isWriteProtected(output_)) {
         fail(FailureKind::CannotReplace, writeProtectedReason());
         return;
@@ -233,6 +264,7 @@ void FileConversion::saveResult() {
                     recordMovedResult(output_, *identity_);
                 }
                 result_ = ConversionResult{true, FailureKind::None, QString(), output_};
+                resultPages_ = pages;
                 return;
             case MoveOutcome::NameTaken:
                 output_ = claims_->claim(wanted_);

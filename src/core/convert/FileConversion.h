@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/convert/PageCount.h"
 #include "core/convert/ResultIdentity.h"
 #include "core/paths/OutputClaims.h"
 
@@ -20,7 +21,9 @@ enum class FailureKind {
     StartFailed,        // the converter could not be started
     Crashed,            // the converter ended by a signal
     ExitCode,           // the converter ended with a non-zero exit code
-    NoOutput,           // the converter ended well but wrote no complete DjVu file
+    NoOutput,           // the converter ended well but wrote no complete DjVu file, or one
+                        // whose structure is damaged or that DjVuLibre cannot read
+    WrongPageCount,     // the result's pages differ from its source's; the output was kept
     CannotReplace,      // the result could not be put in place of the output file (which
                         // may be write-protected)
     Stopped,            // the conversion was stopped
@@ -36,7 +39,9 @@ struct ConversionResult {
 };
 
 // The safe conversion of one file. The converter writes into a new temporary file in the
-// output folder, and only a complete DjVu result replaces the output file, so a failed or
+// output folder, and only a proven result replaces the output file: a sound DjVu document
+// (see DjvuFileCheck.h) that DjVuLibre reads, with as many pages as its source when the
+// source's count is known (setExpectedPages). So a failed or
 // stopped conversion never leaves a half-written file or destroys an earlier result. Only a
 // regular file is handed to the converter. A write-protected output is kept (the file
 // fails), and an output that did not exist when its name was claimed is never replaced: a
@@ -100,14 +105,21 @@ public:
     // below its scanned folder and the converter options; its size and modification time are
     // read when prepare() runs, before the converter reads the source. Call before prepare().
     void recordIdentity(const SourceIdentity& identity) { identity_ = identity; }
+    // The source's pages as far as known (see PageCounter); finish() then takes a result only
+    // with as many. Empty, the default, leaves the converter's verdict alone.
+    void setExpectedPages(PageCount pages) { expectedPages_ = pages; }
+    PageCount expectedPages() const { return expectedPages_; }
 
     // The converter was stopped because it ran longer than the limit; finish() then tells so.
     void setTimeLimitReached(int seconds) { timeLimit_ = seconds; }
 
-    // Judges the ended converter run: moves a complete DjVu result onto the output file, or
+    // Judges the ended converter run: moves a proven DjVu result onto the output file, or
     // removes the temporary output and records the failure.
     const ConversionResult& finish(const ConverterProcess& process);
     const ConversionResult& result() const { return result_; }
+    // The result's pages as DjVuLibre counts them, once finish() has found a sound result;
+    // empty before and for a failed file.
+    PageCount resultPages() const { return result_.converted ? resultPages_ : std::nullopt; }
 
     // True when prepare() or the converter's start failed because the system was short of
     // file descriptors, processes or memory; trying again later may succeed.
@@ -120,7 +132,8 @@ private:
     bool checkSource();
     bool createTemporaryOutput();
     void removeTemporaryOutput();
-    void saveResult();
+    void checkResult();
+    void saveResult(PageCount pages);
     QString writeProtectedReason() const;
 
     QString source_;
@@ -137,5 +150,7 @@ private:
     std::optional<SourceIdentity> identity_;
     int threads_ = 0;
     QStringList converterOptions_;
+    PageCount expectedPages_;
+    PageCount resultPages_;
     ConversionResult result_;
 };

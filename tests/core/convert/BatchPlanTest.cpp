@@ -170,4 +170,20 @@ TEST(BatchPlan, AResultIsUpToDateOnlyWhenProvenToBeThisSourcesResult) {
     ASSERT_EQ(plan.toConvert.size(), 1);
     EXPECT_TRUE(plan.toConvert[0].note.contains(QStringLiteral("other converter options")));
     EXPECT_EQ(planBatch(files, Shard{}, false).toConvert.size(), 1);
+
+    // A result with a good header and a garbage body, same size and time as recorded: its
+    // record matches, yet it is made again.
+    ASSERT_EQ(planBatch(files, Shard{}, true).upToDate.size(), 1);
+    const QDateTime madeAt = QFileInfo(second).lastModified();
+    {
+        QFile result(second);
+        ASSERT_TRUE(result.open(QIODevice::ReadWrite));
+        const qint64 size = result.size();
+        ASSERT_TRUE(result.seek(16));
+        result.write(QByteArray(size - 16, 'z'));
+    }
+    setModified(second, madeAt);
+    plan = planBatch(files, Shard{}, true);
+    ASSERT_EQ(plan.toConvert.size(), 1);
+    EXPECT_TRUE(plan.toConvert[0].note.contains(QStringLiteral("damaged")));
 }

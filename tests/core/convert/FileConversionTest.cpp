@@ -85,6 +85,14 @@ TEST_F(FileConversionTest, FailedRunsKeepTheEarlierOutputAndLeaveNoPartialFile) 
          FailureKind::NoOutput, "the converter wrote an incomplete DjVu file"},
         {"signature only", "printf 'AT&TFORM' > \"$2\"", FailureKind::NoOutput,
          "the converter wrote an incomplete DjVu file"},
+        // A page form of the right length whose body is text.
+        {"good header, garbage body",
+         "printf 'AT&TFORM\\000\\000\\000\\024DJVUgarbage garbage!' > \"$2\"",
+         FailureKind::NoOutput,
+         "the converter wrote a damaged DjVu file: a part of it reaches past its end"},
+        {"page without its description", "printf 'AT&TFORM\\000\\000\\000\\004DJVU' > \"$2\"",
+         FailureKind::NoOutput,
+         "the converter wrote a damaged DjVu file: a page lacks its page description"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Texts of a command-line run's figures: its progress by pages and what it saved. Each is a
+// pure function of its arguments (no locale, no clock): numbers are grouped with commas
+// and sizes are decimal (1 MB = 1,000,000 bytes) whatever the system's settings.
+
+// "2,980" for 2980.
+QString groupedNumber(qint64 value);
+
+// "512 bytes", "12.3 kB", "41.2 MB", "1.5 GB".
+QString byteSizeText(qint64 bytes);
+
+// The time still needed for the pages left at the pace so far, in seconds; nothing before
+// the first page is done or when no pages are known.
+std::optional<qint64> secondsLeft(qint64 pagesDone, qint64 pagesTotal, double elapsedSeconds);
+
+// The progress line by pages: "[3/7] 1,234 of 2,980 pages · 2:41 left · R-exts.pdf". The
+// time left is left out until it can be told, the name when there is none; the line is cut
+// to `width` characters by shortening the name from its start.
+QString pageProgressLine(int filesDone, int filesTotal, qint64 pagesDone, qint64 pagesTotal,
+                         double elapsedSeconds, const QString& currentName, int width = 80);
+
+// "41.2 MB → 9.8 MB, 24 %": the sources' total, the results' total and what the results
+// weigh against the sources. Without a source size the share is left out.
+QString sizeChangeText(qint64 sourceBytes, qint64 resultBytes);
+
+// "Converted 7 of 7 files in 3:12 (41.2 MB → 9.8 MB, 24 %)."
+QString convertedSummary(int converted, int files, qint64 elapsedMs, qint64 sourceBytes,
+                         qint64 resultBytes);
+
+// "larger than its PDF: scan-04.pdf (1.1 MB → 1.6 MB)", for a result larger than its source;
+// empty for any other.
+QString largerThanSourceLine(const QString& name, qint64 sourceBytes, qint64 resultBytes);

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/convert/PageCounter.h"
+
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QMutexLocker>
+#include <QThreadPool>
+
+PageCounter::PageCounter(QObject* parent) : QObject(parent), pool_(new QThreadPool) {
+    // One file at a time: counting is mostly reading, beside converters that want the
+    // processors; and the PDF library is used from one thread only.
+    pool_->setMaxThreadCount(1);
+}
+
+PageCounter::~PageCounter() {
+    {
+        QMutexLocker lock(&mutex_);
+        closing_ = true;
+        waiting_.clear();
+    }
+    pool_->waitForDone();
+}
+
+PageCounter::Stamp PageCounter::stampOf(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        return {};
+    }
+    return {info.size(), info.lastModified()};
+}
+
+void PageCounter::countAhead(const QStringList& sources) {
+    QMutexLocker lock(&mutex_);
+    for (const QString& source : sources) {
+        if (!entries_.contains(source)) {
+            entries_.insert(source, Entry{});
+            waiting_.append(source);
+        }
+    }
+    if (!workerRunning_ && !waiting_.isEmpty()) {
+        workerRunning_ = true;
+        pool_->start([this] { countWaiting(); });
+    }
+}
+
+void PageCounter::countWaiting() {
+    for (;;) {
+        QString source;
+        {
+            QMutexLocker lock(&mutex_);
+            if (closing_ || waiting_.isEmpty()) {
+                workerRunning_ = false;
+                return;
+            }
+            source = waiting_.takeFirst();
+        }
+        // The stamp is taken before the count: a file changed during the count gets a
+        // stamp that differs from what a later look sees, so its count is never trusted.
+        const Stamp stamp = stampOf(source);
+        const PageCount pages = stamp.size >= 0 ? countPdfPages(source) : std::nullopt;
+        {
+            QMutexLocker lock(&mutex_);
+            entries_[source] = Entry{stamp, pages, true};
+        }
+        QMetaObject::invokeMethod(
+            this, [this, source, pages] { emit counted(source, pages); }, Qt::QueuedConnection);
+    }
+}
+
+const PageCounter::Entry* PageCounter::currentEntry(const QString& source, const Stamp& now) const {
+    const auto found = entries_.constFind(source);
+    if (found == entries_.constEnd() || !found->done || !(found->stamp == now)) {
+        return nullptr;
+    }
+    return &found.value();
+}
+
+PageCount PageCounter::knownPages(const QString& source) const {
+    const Stamp now = stampOf(source);
+    QMutexLocker lock(&mutex_);
+    const Entry* entry = currentEntry(source, now);
+    return entry ? entry->pages : std::nullopt;
+}
+
+bool PageCounter::isCounted(const QString& source) const {
+    const Stamp now = stampOf(source);
+    QMutexLocker lock(&mutex_);
+    return currentEntry(source, now) != nullptr;
+}
+
+int PageCounter::waitingCount() const {
+    QMutexLocker lock(&mutex_);
+    return static_cast<int>(waiting_.size());
+}

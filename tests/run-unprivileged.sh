@@ -25,6 +25,7 @@ fi
 tests=(
     "test_platform *"
     "test_core ScratchFiles.*:FolderVisit.*:ConversionSafetyTest.WriteProtected*:ConverterProcessTest.StartFailuresGiveTheirNumber"
+    "test_gui WindowStart.PathsFromTheCommandLineThatLeadNowhereAreNamedInOneWarning"
     "test_e2e CommandLineTrust.WhatTheScanLeavesOutIsNamedCountedAndFailsTheRun:CommandLineTrust.AfterSigkill*"
 )
 

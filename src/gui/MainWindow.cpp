@@ -5,6 +5,7 @@
 #include "core/report/ReportLocations.h"
 #include "core/report/ReportSteps.h"
 #include "core/samples/SampleRecord.h"
+#include "core/scan/FileTests.h"
 #include "core/scan/FolderScan.h"
 #include "core/settings/SettingsKeys.h"
 #include "core/settings/SettingsStore.h"
@@ -27,6 +28,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -289,12 +291,40 @@ void MainWindow::loadSampleFiles() {
 }
 
 void MainWindow::addDroppedPaths(const QStringList& paths) {
+    // Paths that vanished before the drop are skipped without a word: the user sees what
+    // the list gained.
+    addPaths(paths, nullptr);
+}
+
+void MainWindow::addStartPaths(const QStringList& paths) {
+    QStringList notAdded;
+    addPaths(paths, &notAdded);
+    if (notAdded.isEmpty()) {
+        return;
+    }
+    context_.dialogs->messageBox(
+        this, QStringLiteral("These could not be added:\n\n") + notAdded.join(u'\n'),
+        applicationTitle_, MessageButtons::Ok, MessageIcon::Warning);
+}
+
+void MainWindow::addPaths(const QStringList& paths, QStringList* notAdded) {
     // A dropped folder is scanned like "Add All PDF File(s) In Folder" with every file type;
-    // anything else is added as it was dropped. Paths that vanished before the drop are
-    // skipped. Failures outside the scan's own handling are reported like the scan's.
+    // anything else is added as it was dropped. Failures outside the scan's own handling are
+    // reported like the scan's.
     ReportingProcedure proc(reporter_, reportLocation(ReportSite::FolderScan));
     const ScanContext scan = scanContext();
     for (const QString& path : paths) {
+        if (notAdded) {
+            if (const auto failure = fileSystem().unreachableReason(path)) {
+                const QString nameReason = failure->error == FileSystemError::NotFound
+                                               ? unusableNameReason(path)
+                                               : QString();
+                *notAdded << QStringLiteral("%1 (%2)").arg(
+                    QDir::toNativeSeparators(path),
+                    nameReason.isEmpty() ? failure->reason : nameReason);
+                continue;
+            }
+        }
         const int attributes = fileSystem().attributes(path);
         if (attributes < 0) {
             continue;

@@ -42,6 +42,13 @@ public:
     // Files and folders dropped on the list, in the order the drag source gave them; also
     // the paths the program was started with ("Open With", see WindowStart).
     void addDroppedPaths(const QStringList& paths);
+    // The paths the program was started with, added as a drop adds them; but a path that
+    // leads to no file or folder (missing, a link to nothing, behind a folder the user may
+    // not search, a name that is no valid UTF-8) is named with its reason, all such paths in
+    // one warning after the others have been added. The paths are only read, never
+    // written; anyone may change them meanwhile: an entry that goes between the check and
+    // the adding is skipped as a drop skips it, and a folder is scanned as a drop scans it.
+    void addStartPaths(const QStringList& paths);
 
     // Whether the window is busy with long work (see WindowState). Busy shows the
     // hourglass, idle the arrow.
@@ -74,6 +81,10 @@ private:
     FileSystem& fileSystem() const;
     ScanContext scanContext();
     SampleRecord sampleRecord();
+
+    // Adds the paths as a drop does. With `notAdded`, a path that leads to no entry is not
+    // skipped in silence but given there as "path (reason)".
+    void addPaths(const QStringList& paths, QStringList* notAdded);
 
     // Handlers of the controls.
     void addFolder();

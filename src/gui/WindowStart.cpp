@@ -76,5 +76,5 @@ void startWindow(MainWindow& window, const QStringList& paths) {
     if (dropped.isEmpty()) {
         return;
     }
-    QTimer::singleShot(0, &window, [&window, dropped] { window.addDroppedPaths(dropped); });
+    QTimer::singleShot(0, &window, [&window, dropped] { window.addStartPaths(dropped); });
 }

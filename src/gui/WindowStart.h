@@ -8,7 +8,8 @@ class MainWindow;
 // Starts the window as the program does: the start-up sequence, the window shown centred,
 // and then, once the event loop runs, the paths given on the command line ("Open With"
 // from a file manager) added to the list exactly as a drop of the same paths adds them, in
-// the order given. Relative paths are taken from the current folder.
+// the order given. Relative paths are taken from the current folder. Unlike a drop, a path
+// that leads to nothing is named in one warning with its reason (see addStartPaths).
 void startWindow(MainWindow& window, const QStringList& paths);
 
 // The arguments without the window system's own options, taken out as QApplication takes

@@ -85,6 +85,13 @@ public:
     // The identity of the folder a path leads to; nothing when it cannot be read.
     virtual std::optional<FolderIdentity> folderIdentity(const QString& folder) = 0;
 
+    // Why the path leads to no entry, following symbolic links to their end (a link whose
+    // target is missing leads to none): NotFound with the system's "No such file or
+    // directory", AccessDenied when a folder on the way may not be searched, and so on.
+    // Nothing when the path leads to an entry. Asked once, so the answer may be outdated
+    // by the time the entry is used.
+    virtual std::optional<FileSystemFailure> unreachableReason(const QString& path) = 0;
+
     // True when the path leads to a folder; never fails.
     virtual bool isFolder(const QString& path);
 
@@ -135,6 +142,7 @@ public:
     FolderListing listNames(const QString& folder, EntryKind kind) override;
     bool isRoot(const QString& folder) override;
     std::optional<FolderIdentity> folderIdentity(const QString& folder) override;
+    std::optional<FileSystemFailure> unreachableReason(const QString& path) override;
     bool isFolder(const QString& path) override;
     bool isExistingFile(const QString& path) override;
     bool pathExists(const QString& path) override;

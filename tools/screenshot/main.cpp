@@ -49,6 +49,9 @@ public:
     bool isPlainHiddenFile(const QString& path) override {
         return native().isPlainHiddenFile(real(path));
     }
+    std::optional<FileSystemFailure> unreachableReason(const QString& path) override {
+        return native().unreachableReason(real(path));
+    }
 
 private:
     QString real(const QString& path) const {

@@ -200,6 +200,18 @@ FolderListing NativeFileSystem::listNames(const QString& folder, EntryKind kind)
     return FolderListing{std::move(names), std::nullopt};
 }
 
+std::optional<FileSystemFailure> NativeFileSystem::unreachableReason(const QString& path) {
+    struct stat st;
+    if (path.isEmpty()) {
+        return FileSystemFailure{listingError(ENOENT), systemErrorText(ENOENT)};
+    }
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        const int error = errno;
+        return FileSystemFailure{listingError(error), systemErrorText(error)};
+    }
+    return std::nullopt;
+}
+
 bool NativeFileSystem::isRoot(const QString& folder) {
     struct stat self;
     struct stat parent;

@@ -87,6 +87,25 @@ FolderListing NativeFileSystem::listNames(const QString& folder, EntryKind kind)
     return FolderListing{std::move(names), std::nullopt};
 }
 
+std::optional<FileSystemFailure> NativeFileSystem::unreachableReason(const QString& path) {
+    if (path.isEmpty()) {
+        return FileSystemFailure{FileSystemError::NotFound, windowsErrorText(ERROR_FILE_NOT_FOUND)};
+    }
+    // Opening the entry (not only reading its attributes) follows a symbolic link to its end.
+    const HANDLE handle =
+        ::CreateFileW(nativePath(path).c_str(), FILE_READ_ATTRIBUTES,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        const FileSystemError kind =
+            error == ERROR_FILE_NOT_FOUND ? FileSystemError::NotFound : listingError(error);
+        return FileSystemFailure{kind, windowsErrorText(error)};
+    }
+    ::CloseHandle(handle);
+    return std::nullopt;
+}
+
 bool NativeFileSystem::isRoot(const QString& folder) {
     return QDir(folder).isRoot();
 }

@@ -6,6 +6,7 @@
 
 #include "support/FakeConverter.h"
 #include "support/FileTree.h"
+#include "support/ProgramRun.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>
@@ -17,24 +18,8 @@
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QString err;
-};
-
-Outcome run(const QStringList& arguments) {
-    QProcess process;
-    process.setProcessEnvironment(fake::headlessEnvironment());
-    process.start(QStringLiteral(TESSARINE_EXECUTABLE), arguments);
-    Outcome outcome;
-    if (!process.waitForFinished(90000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    outcome.exitCode = process.exitCode();
-    outcome.err = QString::fromUtf8(process.readAllStandardError());
-    return outcome;
-}
+using e2e::Outcome;
+using e2e::run;
 
 // A program folder whose stand-in pdf2djvu runs `body`.
 QStringList withConverter(const QTemporaryDir& programFolder, const QString& body) {

@@ -7,6 +7,7 @@
 
 #include "support/FakeConverter.h"
 #include "support/FileTree.h"
+#include "support/ProgramRun.h"
 #include "support/QtPrinters.h"
 #include "support/UndecodableFile.h"
 
@@ -30,53 +31,24 @@
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    bool ended = false;
-    QString err;
-    QByteArray out;
-};
-
-Outcome finish(QProcess& process, int timeoutMs = 90000) {
-    Outcome outcome;
-    outcome.ended = process.waitForFinished(timeoutMs);
-    if (!outcome.ended) {
-        process.kill();
-        process.waitForFinished();
-    }
-    outcome.exitCode = process.exitCode();
-    outcome.err = QString::fromUtf8(process.readAllStandardError());
-    outcome.out = process.readAllStandardOutput();
-    return outcome;
-}
+using e2e::finish;
+using e2e::Outcome;
+using e2e::run;
 
 // A stand-in pdf2djvu that notes each source it gets in "started" and writes a small DjVu
 // file; the arguments for a run with it into `out`.
-class StandIn {
+class StandIn : public e2e::FakeProgramFolder {
 public:
-    StandIn() {
-        QDir().mkpath(folder());
-        fake::writeConverter(
-            folder(), QStringLiteral("pdf2djvu"),
-            QStringLiteral("echo \"$4\" >> \"$HERE/started\"\n") + fake::kWriteDjvu);
-    }
-    QString folder() const { return dir_.path() + QStringLiteral("/pdf2djvu"); }
+    StandIn()
+        : FakeProgramFolder(QStringLiteral("echo \"$4\" >> \"$HERE/started\"\n") +
+                            fake::kWriteDjvu) {}
+    QString folder() const { return converterFolder(); }
     bool anyStarted() const { return QFileInfo::exists(folder() + QStringLiteral("/started")); }
     QStringList arguments(const QString& out) const {
-        return {QStringLiteral("--convert"), QStringLiteral("--program-folder"), dir_.path(),
+        return {QStringLiteral("--convert"), QStringLiteral("--program-folder"), path(),
                 QStringLiteral("--output-dir"), out};
     }
-
-private:
-    QTemporaryDir dir_;
 };
-
-Outcome run(const QStringList& arguments) {
-    QProcess process;
-    process.setProcessEnvironment(fake::headlessEnvironment());
-    process.start(QStringLiteral(TESSARINE_EXECUTABLE), arguments);
-    return finish(process);
-}
 
 QList<QJsonObject> reportLines(const QString& path) {
     QList<QJsonObject> lines;
@@ -144,15 +116,13 @@ TEST(CommandLineReport, AReportThatIsNoRegularFileIsRefusedWithoutWaiting) {
 
     for (const QString& report : {fifo, QStringLiteral("/dev/full")}) {
         QProcess process;
-        process.setProcessEnvironment(fake::headlessEnvironment());
-        process.start(QStringLiteral(TESSARINE_EXECUTABLE), converter.arguments(out)
-                                                                << "--report" << report << source);
+        e2e::start(process, converter.arguments(out) << "--report" << report << source);
         // Without a reader the open of a FIFO waits for ever; a stop signal must end it too.
         const bool ended = process.waitForFinished(30000);
         if (!ended) {
             ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
         }
-        const Outcome outcome = finish(process, 10000);
+        const Outcome outcome = finish(process);
         EXPECT_TRUE(ended) << report.toStdString();
         EXPECT_EQ(outcome.exitCode, 2) << outcome.err.toStdString();
         EXPECT_TRUE(outcome.err.contains(report + ": not a regular file\n"))
@@ -222,10 +192,9 @@ TEST(CommandLineReport, LinesThatCannotBeWrittenAreCountedAndFailTheRun) {
     const QStringList sources = {tree.file("g/a.pdf", "%PDF"), tree.file("g/b.pdf", "%PDF")};
 
     QProcess process;
-    process.setProcessEnvironment(fake::headlessEnvironment());
     process.setStandardOutputFile(QStringLiteral("/dev/full"));
-    process.start(QStringLiteral(TESSARINE_EXECUTABLE), converter.arguments(out) << "--report"
-                                                                                 << "-" << sources);
+    e2e::start(process, converter.arguments(out) << "--report"
+                                                 << "-" << sources);
     const Outcome outcome = finish(process);
 
     EXPECT_EQ(outcome.exitCode, 1) << outcome.err.toStdString();
@@ -252,11 +221,9 @@ TEST(CommandLineReport, AStopSignalEndsTheRunWhileNobodyReadsItsErrorOutput) {
     ::fcntl(pipeFds[1], F_SETPIPE_SZ, 4096);
     const int writeEnd = pipeFds[1];
     QProcess process;
-    process.setProcessEnvironment(fake::headlessEnvironment());
     process.setChildProcessModifier([writeEnd] { ::dup2(writeEnd, STDERR_FILENO); });
-    process.start(QStringLiteral(TESSARINE_EXECUTABLE), converter.arguments(out)
-                                                            << "--jobs"
-                                                            << "1" << tree.path("g"));
+    e2e::start(process, converter.arguments(out) << "--jobs"
+                                                 << "1" << tree.path("g"));
     ::close(pipeFds[1]);
     // The program waits in a write once the pipe is full.
     const bool full = fake::waitUntil(

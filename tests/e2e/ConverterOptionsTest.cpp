@@ -5,6 +5,7 @@
 
 #include "support/DjvuDump.h"
 #include "support/FakeConverter.h"
+#include "support/ProgramRun.h"
 #include "support/QtPrinters.h"
 
 #include "pdfgen/PdfWriter.h"
@@ -21,21 +22,10 @@
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QString err;
-};
+using e2e::Outcome;
 
 Outcome runProgram(const QStringList& arguments) {
-    QProcess process;
-    process.setProcessEnvironment(fake::headlessEnvironment());
-    process.start(QStringLiteral(TESSARINE_EXECUTABLE), arguments);
-    if (!process.waitForFinished(90000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardError())};
+    return e2e::run(arguments);
 }
 
 // A program folder whose pdf2djvu offers the image options and appends the arguments of

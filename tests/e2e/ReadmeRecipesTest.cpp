@@ -8,6 +8,7 @@
 
 #include "support/FakeConverter.h"
 #include "support/FileTree.h"
+#include "support/ProgramRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,11 +23,7 @@
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using e2e::Outcome;
 
 // The ```sh blocks of the README, as written.
 QStringList shellBlocks() {
@@ -78,7 +75,7 @@ protected:
         ASSERT_TRUE(QFile::link(QStringLiteral(TESSARINE_EXECUTABLE),
                                 tools_.filePath(QStringLiteral("tessarine-studio"))));
         fake::writeConverter(tools_.path(), QStringLiteral("pdf2djvu"), fake::kWriteDjvu);
-        env_ = fake::headlessEnvironment();
+        env_ = e2e::headlessEnvironment();
         env_.insert(QStringLiteral("PATH"),
                     tools_.path() + u':' + env_.value(QStringLiteral("PATH")));
         env_.insert(QStringLiteral("PARALLEL_HOME"), tools_.filePath(QStringLiteral("parallel")));
@@ -97,19 +94,10 @@ protected:
         QString script = recipe;
         script.replace(QStringLiteral("/shared"), shared());
         QProcess shell;
-        shell.setProcessEnvironment(env);
         shell.setWorkingDirectory(tree_.path());
-        shell.start(QStringLiteral("/bin/sh"),
-                    {QStringLiteral("-e"), QStringLiteral("-c"), script});
-        Outcome outcome;
-        if (!shell.waitForFinished(600000)) {
-            shell.kill();
-            shell.waitForFinished();
-        }
-        outcome.exitCode = shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1;
-        outcome.out = QString::fromUtf8(shell.readAllStandardOutput());
-        outcome.err = QString::fromUtf8(shell.readAllStandardError());
-        return outcome;
+        e2e::startOther(shell, QStringLiteral("/bin/sh"),
+                        {QStringLiteral("-e"), QStringLiteral("-c"), script}, env);
+        return e2e::finish(shell);
     }
 
     QString shared() const { return tree_.path(QStringLiteral("shared")); }

@@ -5,6 +5,7 @@
 // one; and the window system's own options still reach Qt.
 
 #include "support/FakeConverter.h"
+#include "support/ProgramRun.h"
 
 #include <QDir>
 #include <QProcess>
@@ -14,32 +15,15 @@
 
 namespace {
 
-struct Outcome {
-    bool finished = false;
-    bool crashed = false;
-    int exitCode = -1;
-    QString err;
-};
+using e2e::Outcome;
 
 Outcome run(const QStringList& arguments, const QProcessEnvironment& env) {
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(TESSARINE_EXECUTABLE), arguments);
-    Outcome outcome;
-    outcome.finished = process.waitForFinished(90000);
-    if (!outcome.finished) {
-        process.kill();
-        process.waitForFinished();
-    }
-    outcome.crashed = process.exitStatus() == QProcess::CrashExit;
-    outcome.exitCode = process.exitCode();
-    outcome.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return outcome;
+    return e2e::run(arguments, env);
 }
 
 // No window system, and a home of its own: a window that did start would write settings.
 QProcessEnvironment noWindowSystem(const QString& home) {
-    QProcessEnvironment env = fake::headlessEnvironment();
+    QProcessEnvironment env = e2e::headlessEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
     env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
@@ -67,7 +51,7 @@ TEST(WindowUsageError, EveryKindIsAMessageAndExitTwoWithoutAnyDisplay) {
     };
     for (const Case& c : cases) {
         const Outcome outcome = run(c.arguments, env);
-        ASSERT_TRUE(outcome.finished) << c.name;
+        ASSERT_FALSE(outcome.timedOut) << c.name;
         EXPECT_FALSE(outcome.crashed) << c.name << "\n" << outcome.err.toStdString();
         EXPECT_EQ(outcome.exitCode, 2) << c.name << "\n" << outcome.err.toStdString();
         EXPECT_TRUE(outcome.err.contains(c.expectedText)) << c.name << "\n"
@@ -88,7 +72,7 @@ TEST(WindowUsageError, WindowSystemOptionsStillReachQt) {
     ASSERT_TRUE(home.isValid());
     const Outcome outcome = run({"-platform", "offscreen", "--reverse", "--quit-after-show"},
                                 noWindowSystem(home.path()));
-    ASSERT_TRUE(outcome.finished);
+    ASSERT_FALSE(outcome.timedOut);
     EXPECT_FALSE(outcome.crashed) << outcome.err.toStdString();
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
 }

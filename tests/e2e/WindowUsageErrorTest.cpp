@@ -43,7 +43,7 @@ TEST(WindowUsageError, EveryKindIsAMessageAndExitTwoWithoutAnyDisplay) {
     };
     const QList<Case> cases = {
         {"unknown long option", {"--bogus"}, "bogus"},
-        {"unknown short option", {"-x", "a.pdf"}, "'x'"},
+        {"unknown short option", {"-x", "a.pdf"}, "Unknown option -x;"},
         {"option of --convert with its value", {"--jobs", "2", "x.pdf"}, "--jobs"},
         {"option of --convert without a value", {"--skip-existing", "x.pdf"}, "--skip-existing"},
         {"option whose value is missing", {"a.pdf", "--output-dir"}, "--output-dir"},

@@ -252,6 +252,10 @@ QString format(const Source& source) {
     // or make one of their own.
     QStringList examples = examplesSection(exampleLines);
     for (const Section& section : source.sections) {
+        if (section.title == QStringLiteral("REPORTING BUGS") && !examples.isEmpty()) {
+            out << QStringLiteral(".SH EXAMPLES") << examples;  // in the usual order
+            examples.clear();
+        }
         const QString title = escape(section.title);
         out << QStringLiteral(".SH %1").arg(title.contains(u' ') ? quoted(title) : title);
         for (int i = 0; i < section.paragraphs.size(); ++i) {

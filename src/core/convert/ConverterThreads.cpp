@@ -10,11 +10,23 @@ int threadsForConverter(int processors, int jobs, int unfinished) {
     return std::max(1, processors / together);
 }
 
-int ThreadPlan::threadsFor(int jobs, int unfinished) const {
+int threadsForConverter(int processors, int jobs, int unfinished, PageCount pages,
+                        std::optional<qint64> waitingPages) {
+    const int beside = std::max(1, std::min(jobs, unfinished)) - 1;
+    if (pages && waitingPages && beside > 0 && qint64{*pages} * beside > *waitingPages) {
+        return std::max(1, processors);
+    }
+    return threadsForConverter(processors, jobs, unfinished);
+}
+
+int ThreadPlan::threadsFor(int jobs, int unfinished, PageCount pages,
+                           std::optional<qint64> waitingPages) const {
     if (!converterTakesThreads) {
         return 0;
     }
-    return fixedThreads > 0 ? fixedThreads : threadsForConverter(processors, jobs, unfinished);
+    return fixedThreads > 0
+               ? fixedThreads
+               : threadsForConverter(processors, jobs, unfinished, pages, waitingPages);
 }
 
 bool helpOffersThreads(const QString& helpText) {

@@ -5,6 +5,7 @@
 // terminal's cursor nor split a line.
 
 #include "support/FakeConverter.h"
+#include "support/ProgramRun.h"
 #include "support/FileTree.h"
 #include "support/QtPrinters.h"
 
@@ -24,7 +25,7 @@ struct Outcome {
 
 Outcome run(const QStringList& arguments) {
     QProcess process;
-    process.setProcessEnvironment(fake::headlessEnvironment());
+    process.setProcessEnvironment(e2e::headlessEnvironment());
     process.start(QStringLiteral(TESSARINE_EXECUTABLE), arguments);
     Outcome outcome;
     if (!process.waitForFinished(90000)) {

@@ -6,6 +6,7 @@
 // nobody reads its error output. Stand-in converters keep these quick.
 
 #include "support/FakeConverter.h"
+#include "support/ProgramRun.h"
 #include "support/FileTree.h"
 #include "support/QtPrinters.h"
 #include "support/UndecodableFile.h"
@@ -73,7 +74,7 @@ private:
 
 Outcome run(const QStringList& arguments) {
     QProcess process;
-    process.setProcessEnvironment(fake::headlessEnvironment());
+    process.setProcessEnvironment(e2e::headlessEnvironment());
     process.start(QStringLiteral(TESSARINE_EXECUTABLE), arguments);
     return finish(process);
 }
@@ -144,7 +145,7 @@ TEST(CommandLineReport, AReportThatIsNoRegularFileIsRefusedWithoutWaiting) {
 
     for (const QString& report : {fifo, QStringLiteral("/dev/full")}) {
         QProcess process;
-        process.setProcessEnvironment(fake::headlessEnvironment());
+        process.setProcessEnvironment(e2e::headlessEnvironment());
         process.start(QStringLiteral(TESSARINE_EXECUTABLE), converter.arguments(out)
                                                                 << "--report" << report << source);
         // Without a reader the open of a FIFO waits for ever; a stop signal must end it too.
@@ -222,7 +223,7 @@ TEST(CommandLineReport, LinesThatCannotBeWrittenAreCountedAndFailTheRun) {
     const QStringList sources = {tree.file("g/a.pdf", "%PDF"), tree.file("g/b.pdf", "%PDF")};
 
     QProcess process;
-    process.setProcessEnvironment(fake::headlessEnvironment());
+    process.setProcessEnvironment(e2e::headlessEnvironment());
     process.setStandardOutputFile(QStringLiteral("/dev/full"));
     process.start(QStringLiteral(TESSARINE_EXECUTABLE), converter.arguments(out) << "--report"
                                                                                  << "-" << sources);
@@ -252,7 +253,7 @@ TEST(CommandLineReport, AStopSignalEndsTheRunWhileNobodyReadsItsErrorOutput) {
     ::fcntl(pipeFds[1], F_SETPIPE_SZ, 4096);
     const int writeEnd = pipeFds[1];
     QProcess process;
-    process.setProcessEnvironment(fake::headlessEnvironment());
+    process.setProcessEnvironment(e2e::headlessEnvironment());
     process.setChildProcessModifier([writeEnd] { ::dup2(writeEnd, STDERR_FILENO); });
     process.start(QStringLiteral(TESSARINE_EXECUTABLE), converter.arguments(out)
                                                             << "--jobs"

@@ -5,6 +5,7 @@
 
 #include "support/DjvuDump.h"
 #include "support/FakeConverter.h"
+#include "support/ProgramRun.h"
 #include "support/QtPrinters.h"
 
 #include "pdfgen/PdfWriter.h"
@@ -28,7 +29,7 @@ struct Outcome {
 
 Outcome runProgram(const QStringList& arguments) {
     QProcess process;
-    process.setProcessEnvironment(fake::headlessEnvironment());
+    process.setProcessEnvironment(e2e::headlessEnvironment());
     process.start(QStringLiteral(TESSARINE_EXECUTABLE), arguments);
     if (!process.waitForFinished(90000)) {
         process.kill();

@@ -7,6 +7,7 @@
 // resubmitted array tasks would run it; the jq query lists what failed.
 
 #include "support/FakeConverter.h"
+#include "support/ProgramRun.h"
 #include "support/FileTree.h"
 
 #include <QDir>
@@ -78,7 +79,7 @@ protected:
         ASSERT_TRUE(QFile::link(QStringLiteral(TESSARINE_EXECUTABLE),
                                 tools_.filePath(QStringLiteral("tessarine-studio"))));
         fake::writeConverter(tools_.path(), QStringLiteral("pdf2djvu"), fake::kWriteDjvu);
-        env_ = fake::headlessEnvironment();
+        env_ = e2e::headlessEnvironment();
         env_.insert(QStringLiteral("PATH"),
                     tools_.path() + u':' + env_.value(QStringLiteral("PATH")));
         env_.insert(QStringLiteral("PARALLEL_HOME"), tools_.filePath(QStringLiteral("parallel")));

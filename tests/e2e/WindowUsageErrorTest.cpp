@@ -5,6 +5,7 @@
 // one; and the window system's own options still reach Qt.
 
 #include "support/FakeConverter.h"
+#include "support/ProgramRun.h"
 
 #include <QDir>
 #include <QProcess>
@@ -39,7 +40,7 @@ Outcome run(const QStringList& arguments, const QProcessEnvironment& env) {
 
 // No window system, and a home of its own: a window that did start would write settings.
 QProcessEnvironment noWindowSystem(const QString& home) {
-    QProcessEnvironment env = fake::headlessEnvironment();
+    QProcessEnvironment env = e2e::headlessEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
     env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));

@@ -5,8 +5,8 @@
 // terminal's cursor nor split a line.
 
 #include "support/FakeConverter.h"
-#include "support/ProgramRun.h"
 #include "support/FileTree.h"
+#include "support/ProgramRun.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>

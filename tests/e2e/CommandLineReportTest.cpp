@@ -6,8 +6,8 @@
 // nobody reads its error output. Stand-in converters keep these quick.
 
 #include "support/FakeConverter.h"
-#include "support/ProgramRun.h"
 #include "support/FileTree.h"
+#include "support/ProgramRun.h"
 #include "support/QtPrinters.h"
 #include "support/UndecodableFile.h"
 

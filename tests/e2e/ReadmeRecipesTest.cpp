@@ -7,8 +7,8 @@
 // resubmitted array tasks would run it; the jq query lists what failed.
 
 #include "support/FakeConverter.h"
-#include "support/ProgramRun.h"
 #include "support/FileTree.h"
+#include "support/ProgramRun.h"
 
 #include <QDir>
 #include <QFile>

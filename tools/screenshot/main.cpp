@@ -34,7 +34,7 @@ public:
     explicit InstalledView(QString realFolder) : realFolder_(std::move(realFolder)) {}
 
     int attributes(const QString& path) override { return native().attributes(real(path)); }
-    QStringList listNames(const QString& folder, EntryKind kind) override {
+    FolderListing listNames(const QString& folder, EntryKind kind) override {
         return native().listNames(real(folder), kind);
     }
     bool isRoot(const QString& folder) override { return native().isRoot(real(folder)); }
@@ -77,7 +77,7 @@ public:
     QString inputBox(QWidget*, const QString&, const QString&, const QString&) override {
         return QString();
     }
-    QString openFiles(QWidget*, const QString&, const QString&) override { return QString(); }
+    QStringList openFiles(QWidget*, const QString&, const QString&) override { return {}; }
     QString browseForFolder(QWidget*, const QString&, const QString&) override { return QString(); }
 
     int unexpected = 0;

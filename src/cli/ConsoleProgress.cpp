@@ -136,6 +136,7 @@ void ConsoleProgress::onFileStarted(int index) {
 
 void ConsoleProgress::onPagesDone(int index, int pages) {
     runningPages_.insert(index, pages);
+    redraw();
 }
 
 qint64 ConsoleProgress::pagesDone() const {

@@ -112,14 +112,17 @@ void addOptions(QCommandLineParser& parser) {
          QStringLiteral("ext"), QStringLiteral("pdf")},
         {kJobs,
          QStringLiteral("Run <n> converters at once (default: the number of processor "
-                        "cores), the largest files first. With 1, the files are converted "
-                        "one after another in the order given."),
+                        "cores), the files with the most pages first (their pages are "
+                        "counted before the run; by size where they cannot be). With 1, the "
+                        "files are converted one after another in the order given."),
          QStringLiteral("n")},
         {kThreads,
          QStringLiteral("Ask each converter for <n> threads (pdf2djvu -j). The default, 0, "
                         "shares the processor cores out over the converters that run at once: "
                         "with as many jobs as cores one thread each, more when fewer files "
-                        "than jobs are left. A converter without that option gets none."),
+                        "than jobs are left, and every core for a file with more pages than "
+                        "those still waiting shared over the converters beside it. A "
+                        "converter without that option gets none."),
          QStringLiteral("n"), QStringLiteral("0")},
         {kShard,
          QStringLiteral("Convert only part <k> (1 to <n>) of the <n> parts of the files, "

@@ -49,7 +49,7 @@ public:
     // The next file, or nothing when no file is left. Called only while the run goes on.
     virtual std::optional<BatchItem> next() = 0;
     // The pages of the files not yet handed out, when every one of them is known; nothing
-    // otherwise (the default).
+    // otherwise (the default). The runner adds those its running converters have left.
     virtual std::optional<qint64> waitingPages() const { return std::nullopt; }
 };
 

@@ -144,7 +144,7 @@ BatchRunner::Launch BatchRunner::launch(int index) {
     if (!item.threads) {
         const PageCount pages = item.pages ? item.pages : pageCounter_->knownPages(item.source);
         conversion->setThreads(
-            threadPlan_.threadsFor(jobs_, total_ - ended_, pages, waitingPages()));
+            threadPlan_.threadsFor(jobs_, total_ - ended_, pages, pagesBeside()));
     } else {
         conversion->setThreads(*item.threads);
     }
@@ -202,7 +202,7 @@ BatchRunner::Launch BatchRunner::launch(int index) {
     return Launch::Started;
 }
 
-std::optional<qint64> BatchRunner::waitingPages() const {
+std::optional<qint64> BatchRunner::pagesBeside() const {
     std::optional<qint64> sum = sourceDrained_ ? 0 : source_->waitingPages();
     for (const int index : again_) {
         const std::optional<int>& pages = files_[index].item.pages;
@@ -210,6 +210,17 @@ std::optional<qint64> BatchRunner::waitingPages() const {
             return std::nullopt;
         }
         *sum += *pages;
+    }
+    // The running converters' pages still to do: all of them unless their page lines told
+    // otherwise.
+    for (const File& file : files_) {
+        if (!file.process) {
+            continue;
+        }
+        if (!sum || !file.item.pages) {
+            return std::nullopt;
+        }
+        *sum += std::max(0, *file.item.pages - file.pageProgress.pagesDone());
     }
     return sum;
 }

@@ -139,8 +139,9 @@ private:
     // Records the result of a file whose converter has ended or was given up on.
     void judgeConverter(int index);
     void onTimeLimit(int index);
-    // The pages of the files still to start, when all are known.
-    std::optional<qint64> waitingPages() const;
+    // The pages still to do beside a file that starts now: those of the files still to
+    // start and those the running converters have left, when all are known.
+    std::optional<qint64> pagesBeside() const;
     void record(int index, const ConversionResult& result);
     void finishIfDone();
 

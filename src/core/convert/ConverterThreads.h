@@ -18,14 +18,15 @@
 // unfinished: the run's files that have not ended, counting the one that starts now.
 int threadsForConverter(int processors, int jobs, int unfinished);
 
-// The same, knowing the pages of the converter that starts now and the pages of the files
-// still waiting to start (those running excluded). A converter whose pages are more than the
-// waiting pages shared over the converters that run beside it would end last and alone:
-// it gets every processor, even while smaller files run beside it (a converter's threads
-// are fixed when it starts, so the tail cannot be sped up later). Unknown pages, its own or
-// any waiting file's, leave the rule above alone.
+// The same, knowing the pages of the converter that starts now and `otherPages`, the pages
+// still to do beside it: those of the files still waiting to start and those the running
+// converters have left. A converter whose pages are more than the other pages shared over
+// the converters that run beside it would end last and alone: it gets every processor,
+// even while smaller files run beside it (a converter's threads are fixed when it starts,
+// so the tail cannot be sped up later). Unknown pages, its own or any other file's, leave
+// the rule above alone.
 int threadsForConverter(int processors, int jobs, int unfinished, PageCount pages,
-                        std::optional<qint64> waitingPages);
+                        std::optional<qint64> otherPages);
 
 // What a run knows about threads before its first converter starts.
 struct ThreadPlan {
@@ -35,7 +36,7 @@ struct ThreadPlan {
 
     // The thread count to hand to a converter that starts now, or 0 when it gets no option.
     int threadsFor(int jobs, int unfinished, PageCount pages = std::nullopt,
-                   std::optional<qint64> waitingPages = std::nullopt) const;
+                   std::optional<qint64> otherPages = std::nullopt) const;
 };
 
 // True when a converter's help text offers the thread option ("-j" or "--jobs").

@@ -66,8 +66,8 @@ TEST(ConverterThreads, AFileThatWouldEndLastAndAloneGetsEveryProcessor) {
         int processors;
         int jobs;
         int unfinished;
-        PageCount pages;                     // of the file starting now
-        std::optional<qint64> waitingPages;  // of the files not yet started
+        PageCount pages;                   // of the file starting now
+        std::optional<qint64> otherPages;  // still to do beside it: waiting and running files
         int threads;
     };
     const std::optional<qint64> unknown;
@@ -75,15 +75,17 @@ TEST(ConverterThreads, AFileThatWouldEndLastAndAloneGetsEveryProcessor) {
         // One long manual with two short ones: the manual first, with every processor.
         {2, 2, 3, 236, 93, 2},
         {4, 2, 3, 236, 93, 4},
+        // The next one beside it: fewer pages than the manual has left and the rest waiting.
+        {2, 2, 2, 52, 236 + 41, 1},
         // More pages than the waiting ones shared over the three converters beside it.
         {4, 4, 10, 300, 600, 4},
         // A balanced batch: no more than its share, one thread each as before.
         {2, 2, 5, 60, 200, 1},
         {4, 4, 10, 150, 600, 1},
         {2, 2, 3, 50, 50, 1},  // as many as the waiting pages: not more
-        // The last file to start while another runs: nothing waits, so it gets them all.
-        {2, 2, 2, 41, 0, 2},
-        {8, 8, 3, 10, 0, 8},
+        // More than the other converter has left, and nothing waits: it would end alone.
+        {2, 2, 2, 41, 30, 2},
+        {8, 8, 3, 10, 12, 8},
         // Alone anyway (one job, or the last unfinished file): the rule of processors.
         {4, 1, 3, 10, 1000, 4},
         {2, 2, 1, 5, 0, 2},
@@ -94,11 +96,11 @@ TEST(ConverterThreads, AFileThatWouldEndLastAndAloneGetsEveryProcessor) {
         {0, 2, 3, 100, 0, 1},
     };
     for (const PageCase& c : cases) {
-        EXPECT_EQ(threadsForConverter(c.processors, c.jobs, c.unfinished, c.pages, c.waitingPages),
+        EXPECT_EQ(threadsForConverter(c.processors, c.jobs, c.unfinished, c.pages, c.otherPages),
                   c.threads)
             << "processors " << c.processors << ", jobs " << c.jobs << ", unfinished "
             << c.unfinished << ", pages " << c.pages.value_or(-1) << ", waiting "
-            << c.waitingPages.value_or(-1);
+            << c.otherPages.value_or(-1);
     }
 }
 
@@ -219,10 +221,12 @@ TEST_F(ThreadedBatchTest, ALongFileGetsEveryProcessorFromThePagesOfThePlan) {
         QStringList threads;  // per file
     };
     const QList<Case> cases = {
-        // Dominated by one long document: it would end alone, and so would each after it.
-        {{236, 52, 41}, {"2", "2", "2"}},
-        // Balanced: one thread each until nothing waits.
-        {{10, 10, 10, 10}, {"1", "1", "1", "2"}},
+        // Dominated by one long document: it gets both processors; the next one runs beside
+        // it, with fewer pages than the long one has left, and gets one.
+        {{236, 52}, {"2", "1"}},
+        {{52, 236}, {"1", "2"}},
+        // Balanced: one thread each.
+        {{10, 10}, {"1", "1"}},
     };
     const QString conv = converter(fake::Help::WithThreads);
     for (const Case& c : cases) {

@@ -11,6 +11,8 @@
 #
 # Environment: ROUNDS (rounds of the one-page conversions, default 3), THREAD_ROUNDS (rounds
 # of the thread benchmarks, default 2: one round takes over three minutes), STARTS (start-up runs, default 15),
+# LONG_PAGES and BALANCED_DOCS (the batches by pages: default a 400-page book, and 5
+# documents of 20 pages), PAGES_ONLY (set: only the batches by pages),
 # SHORT_DOCS (one-page documents of the overhead figures, default 20), BOOK_PAGES,
 # SCAN_PAGES and SINGLE_DOCS (the thread benchmarks' documents: default 100 text pages,
 # 12 scanned pages and 20 one-page documents), LIST_ROWS (default 1000000), SCAN_FILES and
@@ -43,6 +45,8 @@ SHORT_DOCS=${SHORT_DOCS:-20}
 BOOK_PAGES=${BOOK_PAGES:-100}
 SCAN_PAGES=${SCAN_PAGES:-12}
 SINGLE_DOCS=${SINGLE_DOCS:-20}
+LONG_PAGES=${LONG_PAGES:-400}
+BALANCED_DOCS=${BALANCED_DOCS:-5}
 LIST_ROWS=${LIST_ROWS:-1000000}
 SELF=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
@@ -61,7 +65,7 @@ export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config
 mkdir -p "$HOME"
 
 # measure LABEL COMMAND...: runs the command under the harness, appends
-# "LABEL seconds peak_kb" to $WORK/figures and fails when the command failed.
+# "LABEL seconds peak_kb cpu_seconds" to $WORK/figures and fails when the command failed.
 measure() {
     local label=$1
     shift
@@ -69,15 +73,16 @@ measure() {
     line=$("$BIN/measure" --quiet -- "$@")
     local seconds=${line#seconds=}; seconds=${seconds%% *}
     local peak=${line#*peak_kb=}; peak=${peak%% *}
+    local cpu=${line#*cpu=}; cpu=${cpu%% *}
     local status=${line##*status=}
     if [ "$status" != 0 ]; then
         echo "$label: exit status $status" >&2
         return 1
     fi
-    echo "$label $seconds $peak" >>"$WORK/figures"
+    echo "$label $seconds $peak $cpu" >>"$WORK/figures"
 }
 
-median() {  # median of column 2 (seconds) or 3 (peak) for a label
+median() {  # median of column 2 (seconds), 3 (peak) or 4 (processor time) for a label
     awk -v l="$1" -v c="${2:-2}" '$1 == l { print $c }' "$WORK/figures" | sort -g |
         awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2];
                                   else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
@@ -94,6 +99,54 @@ echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -
 echo "pdf2djvu: $(pdf2djvu --version 2>&1 | head -1)"
 echo "Load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
+
+# ---------------------------------------------------------------------------------------
+# Batches by pages: one dominated by a long book, whose conversion decides the run unless
+# it gets the processor that would otherwise idle, and one of documents of similar length.
+# The limit is the single-thread processor time of all the conversions (a "pdf2djvu -j1"
+# loop) divided by the processors: the same conversions cannot end sooner.
+OUT=$WORK/out
+CORES=$(nproc)
+page_batch() {  # page_batch NAME TITLE FOLDER TARGET-TO-BETTER TARGET-TO-LIMIT
+    local name=$1 title=$2 folder=$3 to_better=$4 to_limit=$5
+    local -a pdfs
+    mapfile -t pdfs < <(find "$folder" -name '*.pdf' | sort)
+    echo "== $title, $THREAD_ROUNDS rounds"
+    for round in $(seq "$THREAD_ROUNDS"); do
+        for variant in single j0 parallel cli; do
+            fresh "$OUT"
+            case $variant in
+            single) measure "${name}_single" env LOOP_OPTIONS=-j1 bash "$SELF" \
+                --baseline-loop "$OUT" "${pdfs[@]}" ;;
+            j0) measure "${name}_j0" env LOOP_OPTIONS=-j0 bash "$SELF" --baseline-loop "$OUT" \
+                "${pdfs[@]}" ;;
+            parallel) measure "${name}_parallel" parallel --will-cite -j 2 pdf2djvu \
+                -o "$OUT/{/.}.djvu" {} ::: "${pdfs[@]}" ;;
+            cli) measure "${name}_cli" "$EXE" --convert --jobs 2 --output-dir "$OUT" "$folder" ;;
+            esac
+        done
+        echo "  round $round of $THREAD_ROUNDS done"
+    done
+    local limit j0 par cli better
+    limit=$(awk -v c="$(median "${name}_single" 4)" -v n="$CORES" 'BEGIN { printf "%.2f", c / n }')
+    j0=$(median "${name}_j0"); par=$(median "${name}_parallel"); cli=$(median "${name}_cli")
+    better=$(awk -v a="$j0" -v b="$par" 'BEGIN { print (a < b ? a : b) }')
+    printf '  %-48s %8s s\n' "limit: -j1 processor time / $CORES processors" "$limit"
+    printf '  %-48s %8s s\n' "baseline: pdf2djvu -j0 loop" "$j0"
+    printf '  %-48s %8s s\n' "baseline: GNU parallel -j 2 pdf2djvu" "$par"
+    printf '  %-48s %8s s  ratio %s to the better baseline%s, %s to the limit (target <= %s)\n' \
+        "--convert --jobs 2" "$cli" "$(ratio "$cli" "$better")" \
+        "$([ -n "$to_better" ] && echo " (target <= $to_better)")" "$(ratio "$cli" "$limit")" \
+        "$to_limit"
+    echo "  load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+    echo
+}
+"$BIN/make_bench_data" --mixed "$WORK/dominated" "$LONG_PAGES" "$SCAN_PAGES" 2
+page_batch dominated "A batch dominated by one long document: a $LONG_PAGES-page book, a \
+$SCAN_PAGES-page scan and 2 one-page PDFs" "$WORK/dominated" 0.85 1.40
+"$BIN/make_bench_data" "$WORK/balanced" 0 "$BALANCED_DOCS"
+page_batch balanced "A balanced batch: $BALANCED_DOCS PDFs of 20 pages" "$WORK/balanced" "" 1.05
+[ -n "${PAGES_ONLY:-}" ] && exit 0
 
 # ---------------------------------------------------------------------------------------
 echo "== Conversion of $SHORT_DOCS one-page PDFs, $ROUNDS rounds"

@@ -67,10 +67,12 @@ const char kDescription[] =
     "The report (--report) has one JSON object per line for each file as it ends, with\n"
     "the members source, output, status (converted, skipped or failed), reason (for a\n"
     "converted file, why an earlier result was not kept), seconds, output_bytes (0 when\n"
-    "failed) and converter_options (the run's --converter-option values, in order), and\n"
-    "one with the status \"left out\" for each entry the scan left out. An existing\n"
-    "report is appended to. It must be a regular file, and neither a source, an output,\n"
-    "nor a name in the output folder that a result may take.\n"
+    "failed), source_bytes (the source's size), pages (the source's pages as counted\n"
+    "before the run, null when they could not be counted) and converter_options (the\n"
+    "run's --converter-option values, in order), and one with the status \"left out\"\n"
+    "for each entry the scan left out. An existing report is appended to. It must be a\n"
+    "regular file, and neither a source, an output, nor a name in the output folder that\n"
+    "a result may take.\n"
     "\n"
     "Folders and files that a scan has to leave out (a folder that cannot be read, a name\n"
     "that is not valid UTF-8, a path too long for the system, an entry that is not a\n"
@@ -110,14 +112,17 @@ void addOptions(QCommandLineParser& parser) {
          QStringLiteral("ext"), QStringLiteral("pdf")},
         {kJobs,
          QStringLiteral("Run <n> converters at once (default: the number of processor "
-                        "cores), the largest files first. With 1, the files are converted "
-                        "one after another in the order given."),
+                        "cores), the files with the most pages first (their pages are "
+                        "counted before the run; by size where they cannot be). With 1, the "
+                        "files are converted one after another in the order given."),
          QStringLiteral("n")},
         {kThreads,
          QStringLiteral("Ask each converter for <n> threads (pdf2djvu -j). The default, 0, "
                         "shares the processor cores out over the converters that run at once: "
                         "with as many jobs as cores one thread each, more when fewer files "
-                        "than jobs are left. A converter without that option gets none."),
+                        "than jobs are left, and every core for a file with more pages than "
+                        "those still waiting shared over the converters beside it. A "
+                        "converter without that option gets none."),
          QStringLiteral("n"), QStringLiteral("0")},
         {kShard,
          QStringLiteral("Convert only part <k> (1 to <n>) of the <n> parts of the files, "

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/ConsoleProgress.h"
 
+#include "cli/RunFigures.h"
 #include "cli/TerminalText.h"
 #include "core/convert/BatchRunner.h"
 #include "platform/AppendFile.h"
@@ -82,6 +83,7 @@ ConsoleProgress::ConsoleProgress(const BatchRunner& runner, std::FILE* out, bool
     clock_.start();
     connect(&runner, &BatchRunner::fileStarted, this, &ConsoleProgress::onFileStarted);
     connect(&runner, &BatchRunner::fileEnded, this, &ConsoleProgress::onFileEnded);
+    connect(&runner, &BatchRunner::pagesDone, this, &ConsoleProgress::onPagesDone);
     if (terminal_) {
         refresh_ = new QTimer(this);
         refresh_->setInterval(kRefreshMs);
@@ -117,10 +119,13 @@ void ConsoleProgress::redraw() {
     }
     const QString name = current_ >= 0 ? fileName(runner_.item(current_).source) : QString();
     // One column short of the width, so that the line never wraps.
-    write(QStringLiteral("\r") +
-          statusLine(runner_.endedCount(), runner_.total(), clock_.elapsed(), name,
-                     terminalWidth() - 1) +
-          QStringLiteral("\x1b[K"));
+    const int width = terminalWidth() - 1;
+    const QString line =
+        pageTotal_ > 0
+            ? pageProgressLine(runner_.endedCount(), runner_.total(), pagesDone(), pageTotal_,
+                               static_cast<double>(clock_.elapsed()) / 1000.0, name, width)
+            : statusLine(runner_.endedCount(), runner_.total(), clock_.elapsed(), name, width);
+    write(QStringLiteral("\r") + line + QStringLiteral("\x1b[K"));
     lineShown_ = true;
 }
 
@@ -129,9 +134,29 @@ void ConsoleProgress::onFileStarted(int index) {
     redraw();
 }
 
+void ConsoleProgress::onPagesDone(int index, int pages) {
+    runningPages_.insert(index, pages);
+    redraw();
+}
+
+qint64 ConsoleProgress::pagesDone() const {
+    qint64 done = endedPages_;
+    for (auto it = runningPages_.cbegin(); it != runningPages_.cend(); ++it) {
+        // With threads the converter may tell a page ahead of its end: never more than it has.
+        done += std::min(it.value(), runner_.item(it.key()).pages.value_or(it.value()));
+    }
+    return std::min(done, pageTotal_);
+}
+
 void ConsoleProgress::onFileEnded(int index) {
+    runningPages_.remove(index);
+    endedPages_ += runner_.item(index).pages.value_or(0);
     const ConversionResult& result = *runner_.result(index);
     const QString source = runner_.item(index).source;
+    if (result.converted) {
+        converted_.append(
+            {fileName(source), QFileInfo(source).size(), QFileInfo(result.outputPath).size()});
+    }
     const QString counter =
         QStringLiteral("[%1/%2] ").arg(runner_.endedCount()).arg(runner_.total());
     if (!terminal_) {
@@ -169,6 +194,12 @@ QString ConsoleProgress::summary() const {
     }
     notStarted += planned_.mid(runner_.takenCount());
     const QString time = durationText(clock_.elapsed());
+    qint64 sourceBytes = 0;
+    qint64 resultBytes = 0;
+    for (const Sizes& sizes : converted_) {
+        sourceBytes += sizes.sourceBytes;
+        resultBytes += sizes.resultBytes;
+    }
     const int files = total + skipped_;
     QString text;
     if (runner_.wasStopped() && (stoppedFiles > 0 || !notStarted.isEmpty())) {
@@ -184,6 +215,9 @@ QString ConsoleProgress::summary() const {
         parts << QStringLiteral("%1 not started").arg(notStarted.size());
         text = QStringLiteral("Stopped after %1: ").arg(time) + parts.join(QStringLiteral(", ")) +
                QStringLiteral(".\n");
+    } else if (skipped_ == 0 && failed.isEmpty() && leftOut_.isEmpty()) {
+        text =
+            convertedSummary(converted, files, clock_.elapsed(), sourceBytes, resultBytes) + u'\n';
     } else {
         text = QStringLiteral("Converted %1 of %2 in %3 (skipped %4, failed %5)")
                    .arg(QString::number(converted), filesText(files), time,
@@ -192,6 +226,17 @@ QString ConsoleProgress::summary() const {
             text += QStringLiteral("; %1 left out by the scan").arg(leftOut_.size());
         }
         text += QStringLiteral(".\n");
+        if (!converted_.isEmpty()) {
+            text += QStringLiteral("The converted files: ") +
+                    sizeChangeText(sourceBytes, resultBytes) + QStringLiteral(".\n");
+        }
+    }
+    for (const Sizes& sizes : converted_) {
+        if (const QString line =
+                largerThanSourceLine(sizes.name, sizes.sourceBytes, sizes.resultBytes);
+            !line.isEmpty()) {
+            text += line + u'\n';
+        }
     }
     if (!failed.isEmpty()) {
         text += QStringLiteral("Not converted:\n") + failed.join(u'\n') + u'\n';

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -39,6 +41,12 @@ public:
     // it never took as not started.
     void setPlannedSources(const QStringList& sources) { planned_ = sources; }
 
+    // The pages of the files handed to the runner (see BatchItem::pages), when every one is
+    // known: the status line then counts pages done of these, from the converters' page
+    // lines (BatchRunner::pagesDone), and tells the time left at the pages' pace so far.
+    // 0, the default, counts files only.
+    void setPageTotal(qint64 pages) { pageTotal_ = pages; }
+
     // Clears the status line; call before printing anything else.
     void clearLine();
     // What the scan left out (already printed as it was met), for the summary.
@@ -50,6 +58,8 @@ public:
 private:
     void onFileStarted(int index);
     void onFileEnded(int index);
+    void onPagesDone(int index, int pages);
+    qint64 pagesDone() const;
     void redraw();
     void write(const QString& text);
     int terminalWidth() const;
@@ -63,5 +73,15 @@ private:
     QStringList leftOut_;
     int current_ = -1;  // the file named in the status line
     int skipped_ = 0;
+    qint64 pageTotal_ = 0;
+    qint64 endedPages_ = 0;         // the pages of the files that have ended
+    QHash<int, int> runningPages_;  // pages done so far by each running file
+    // The sizes of each converted file, taken as it ended.
+    struct Sizes {
+        QString name;
+        qint64 sourceBytes = 0;
+        qint64 resultBytes = 0;
+    };
+    QList<Sizes> converted_;
     bool lineShown_ = false;
 };

@@ -14,6 +14,7 @@
 #include "core/convert/ConverterLocator.h"
 #include "core/convert/ConverterOptions.h"
 #include "core/convert/ConverterProcess.h"
+#include "core/convert/PageCounter.h"
 #include "core/paths/OutputPath.h"
 #include "core/paths/PathHelpers.h"
 #include "core/paths/RelativePath.h"
@@ -120,6 +121,33 @@ QString converterOptionsError(const QString& helpText, const QStringList& option
         }
     }
     return QString();
+}
+
+// Counts the pages of every planned file, waiting for the counts (the command line draws
+// nothing meanwhile) or for a stop; each item then carries its count, empty where unknown.
+void countPages(PageCounter& counter, QList<BatchItem>& items, const StopSignals& stopSignals) {
+    QStringList sources;
+    for (const BatchItem& item : std::as_const(items)) {
+        sources << item.source;
+    }
+    counter.countAhead(sources);
+    const auto allCounted = [&] {
+        return std::all_of(sources.cbegin(), sources.cend(),
+                           [&](const QString& source) { return counter.isCounted(source); });
+    };
+    if (!allCounted() && StopSignals::received() == 0) {
+        QEventLoop wait;
+        QObject::connect(&counter, &PageCounter::counted, &wait, [&] {
+            if (allCounted()) {
+                wait.quit();
+            }
+        });
+        QObject::connect(&stopSignals, &StopSignals::stopRequested, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    for (BatchItem& item : items) {
+        item.pages = counter.knownPages(item.source);
+    }
 }
 
 }  // namespace
@@ -242,8 +270,8 @@ int runConversion(const ConvertRequest& request) {
     }
     for (const BatchItem& item : plan.upToDate) {
         log.write({item.source, item.outputPath, ResultRecord::Status::Skipped,
-                   QStringLiteral("the result is up to date"), 0,
-                   QFileInfo(item.outputPath).size()});
+                   QStringLiteral("the result is up to date"), 0, QFileInfo(item.outputPath).size(),
+                   QFileInfo(item.source).size()});
     }
     if (!plan.upToDate.isEmpty()) {
         say(QStringLiteral("Skipping %1 of %2 files: their results are up to date.")
@@ -251,17 +279,43 @@ int runConversion(const ConvertRequest& request) {
                 .arg(shardSize));
     }
 
+    // The pages decide the start order and the threads of a long file, and every result is
+    // checked against them.
+    PageCounter pageCounter;
+    QList<BatchItem> toConvert = plan.toConvert;
+    countPages(pageCounter, toConvert, stopSignals);
+    if (const int signal = StopSignals::received()) {
+        say(QStringLiteral("Stopped before any file was converted."));
+        return statusWithReport(ExitStatus::Interrupted + signal, log);
+    }
+
     BatchRunner runner(converter, request.jobs);
+    runner.setPageCounter(&pageCounter);
     runner.setThreadPlan(help.planFor(converter, request.threads));
     if (request.threads > 0 && !runner.threadPlan().converterTakesThreads) {
         say(QStringLiteral("The converter offers no thread option (-j); --threads is left out."));
     }
     runner.setConverterOptions(request.converterOptions);
     runner.setTimeLimit(request.timeoutSeconds);
-    // With several jobs the heaviest files start first; the output names stay as planned.
-    ListItemSource source(startOrder(plan.toConvert, runner.jobs()));
+    // A converter that tells its pages (-v) shows the run's progress by pages.
+    const bool pageLines =
+        helpAnswer && helpAnswer->answered && helpOffersPageLines(helpAnswer->text);
+    runner.setPageLines(pageLines);
+    // With several jobs the longest files start first; the output names stay as planned.
+    ListItemSource source(startOrderByPages(toConvert, runner.jobs()));
     ConsoleProgress progress(runner, stderr, errorOutputIsTerminal());
     progress.setPlannedSources(source.sources());
+    if (pageLines) {
+        qint64 pageTotal = 0;
+        for (const BatchItem& item : std::as_const(toConvert)) {
+            if (!item.pages) {
+                pageTotal = 0;
+                break;
+            }
+            pageTotal += *item.pages;
+        }
+        progress.setPageTotal(pageTotal);
+    }
     progress.setSkippedCount(static_cast<int>(plan.upToDate.size()));
     progress.setLeftOut(leftOut.messages());
     log.follow(runner);

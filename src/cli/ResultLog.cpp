@@ -48,6 +48,8 @@ QByteArray resultLine(const ResultRecord& record, const QStringList& converterOp
         {QStringLiteral("reason"), record.reason},
         {QStringLiteral("seconds"), std::round(record.seconds * 1000) / 1000},
         {QStringLiteral("output_bytes"), record.outputBytes},
+        {QStringLiteral("source_bytes"), record.sourceBytes},
+        {QStringLiteral("pages"), record.pages ? QJsonValue(*record.pages) : QJsonValue()},
         {QStringLiteral("converter_options"), QJsonArray::fromStringList(converterOptions)},
     };
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
@@ -119,6 +121,8 @@ void ResultLog::follow(const BatchRunner& runner) {
         const QElapsedTimer clock = clocks_.take(index);
         record.seconds = clock.isValid() ? clock.elapsed() / 1000.0 : 0;
         record.outputBytes = result.converted ? QFileInfo(result.outputPath).size() : 0;
+        record.sourceBytes = QFileInfo(record.source).size();
+        record.pages = runner.item(index).pages;
         write(record);
     });
 }

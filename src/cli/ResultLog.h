@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class BatchRunner;
 
 // One ended file as the report of --report records it.
@@ -20,12 +22,16 @@ struct ResultRecord {
     QString reason;  // empty when converted
     double seconds = 0;
     qint64 outputBytes = 0;  // the size of the output; 0 when failed
+    qint64 sourceBytes = 0;  // the size of the source when the file ended; 0 when unknown
+    std::optional<int> pages =
+        std::nullopt;  // the source's pages as counted for the run; none when unknown
 };
 
 // The record as one line of compact JSON, newline included, with the converter options of
 // the run that wrote it, in order:
-// {"converter_options":["--dpi=300"],"output":"...","output_bytes":1234,"reason":"",
-//  "seconds":1.25,"source":"...","status":"converted"}
+// {"converter_options":["--dpi=300"],"output":"...","output_bytes":1234,"pages":12,
+//  "reason":"","seconds":1.25,"source":"...","source_bytes":5678,"status":"converted"}
+// (pages is null when unknown).
 QByteArray resultLine(const ResultRecord& record, const QStringList& converterOptions = {});
 
 // The report of a command-line run: one JSON line per file as it ends, each appended and

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 TEST(ResultLog, EachRecordIsOneLineOfJsonThatReadsBack) {
-    const QList<ResultRecord> records = {
+    QList<ResultRecord> records = {
         {"/in/a.pdf", "/out/a.djvu", ResultRecord::Status::Converted, "", 1.23456, 20480},
         {"/in/\"quoted\"\nname ü.pdf", "/out/b.djvu", ResultRecord::Status::Failed,
          "the converter ended with exit code 1", 0.5, 0},
@@ -21,6 +21,9 @@ TEST(ResultLog, EachRecordIsOneLineOfJsonThatReadsBack) {
         {"/in/bad\\xff.pdf", "", ResultRecord::Status::LeftOut,
          "the file name is not valid UTF-8; rename it", 0, 0},
     };
+    records[0].sourceBytes = 51200;
+    records[0].pages = 12;
+    records[1].sourceBytes = 3000;  // a source whose pages could not be counted
     const char* statuses[] = {"converted", "failed", "skipped", "left out"};
     const QList<QStringList> options = {
         {},
@@ -35,14 +38,21 @@ TEST(ResultLog, EachRecordIsOneLineOfJsonThatReadsBack) {
         QJsonParseError error;
         const QJsonObject object = QJsonDocument::fromJson(line, &error).object();
         ASSERT_EQ(error.error, QJsonParseError::NoError) << line.constData();
-        EXPECT_EQ(object.keys(), (QStringList{"converter_options", "output", "output_bytes",
-                                              "reason", "seconds", "source", "status"}));
+        EXPECT_EQ(object.keys(),
+                  (QStringList{"converter_options", "output", "output_bytes", "pages", "reason",
+                               "seconds", "source", "source_bytes", "status"}));
         EXPECT_EQ(object["source"].toString(), record.source);
         EXPECT_EQ(object["output"].toString(), record.output);
         EXPECT_EQ(object["status"].toString(), QLatin1String(statuses[i]));
         EXPECT_EQ(object["reason"].toString(), record.reason);
         EXPECT_NEAR(object["seconds"].toDouble(), record.seconds, 0.001);
         EXPECT_EQ(object["output_bytes"].toInteger(), record.outputBytes);
+        EXPECT_EQ(object["source_bytes"].toInteger(), record.sourceBytes);
+        if (record.pages) {
+            EXPECT_EQ(object["pages"].toInteger(), *record.pages);
+        } else {
+            EXPECT_TRUE(object["pages"].isNull());
+        }
         EXPECT_TRUE(object["converter_options"].isArray());
         EXPECT_EQ(object["converter_options"].toVariant().toStringList(), options[i]);
     }

@@ -5,6 +5,7 @@
 #include "gui/ProgressBar.h"
 #include "gui/filelist/FileListModel.h"
 #include "gui/filelist/FileListView.h"
+#include "pdfgen/PdfWriter.h"
 #include "support/FakeConverter.h"
 #include "support/ProcessState.h"
 #include "support/ScopedEnv.h"
@@ -173,6 +174,28 @@ TEST_F(ConversionRunTest, FailuresAreReportedAndGoodFilesStillConverted) {
     EXPECT_EQ(fake::readAll(out + "/exit1.djvu"), "an earlier result");
     EXPECT_FALSE(QFile::exists(out + "/crash.djvu"));
     EXPECT_FALSE(QFile::exists(out + "/nothing.djvu"));
+    EXPECT_TRUE(fake::leftoverParts(out).isEmpty());
+}
+
+TEST_F(ConversionRunTest, AResultMissingPagesIsReportedAndTheEarlierOutputKept) {
+    installConverter(fake::kWriteDjvu);  // one page, whatever the source
+    const QString book = sources + "/book.pdf";
+    ASSERT_TRUE(pdfgen::writePdf(book, pdfgen::simpleDocument(3, "Book")));
+    fileList(*w).addRow(book);
+    const QString leaflet = sources + "/leaflet.pdf";
+    ASSERT_TRUE(pdfgen::writePdf(leaflet, pdfgen::simpleDocument(1, "Leaflet")));
+    fileList(*w).addRow(leaflet);
+    fake::writeFile(out + "/book.djvu", "an earlier result");
+    ASSERT_TRUE(f.convert());
+
+    ASSERT_EQ(messages().size(), 1);
+    const QString report = messages().first();
+    EXPECT_TRUE(report.startsWith("1 of 2 files could not be converted")) << report.toStdString();
+    EXPECT_TRUE(report.contains(book));
+    EXPECT_TRUE(report.contains("the result has 1 of 3 pages; the earlier output was kept"))
+        << report.toStdString();
+    EXPECT_EQ(fake::readAll(out + "/book.djvu"), "an earlier result");
+    EXPECT_EQ(fake::readAll(out + "/leaflet.djvu"), fake::kDjvuBytes);
     EXPECT_TRUE(fake::leftoverParts(out).isEmpty());
 }
 

@@ -223,7 +223,9 @@ done
 printf 'AT&TFORM\000\000\000\046DJVUINFO\000\000\000\012\000\001\000\001\030\000\054\001\026\001NOTE\000\000\000\010shipped!' >"$out"
 SCRIPT
     chmod +x "$shipped/pdf2djvu"
-    sample=$(ls "$prefix"/share/tessarine-studio/Samples/*.pdf | head -1)
+    # A one-page document, so that the one-page result holds every page.
+    sample="$work/one page.pdf"
+    printf '%%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%%%EOF\n' >"$sample"
     cd "$work/cwd"
     headless "$prefix/bin/tessarine-studio" --convert --output-dir "$work/out" "$sample"
     grep -q shipped! "$work/out/$(basename "$sample" .pdf).djvu" ||

@@ -29,6 +29,9 @@ struct BatchItem {
     // window's runs.
     std::optional<SourceIdentity> identity;
     QString note;  // why an existing result is converted again, for the report
+    // The source's pages as counted when the run was planned; nothing when unknown or not
+    // counted (the window's runs). Decides the threads of a long file (see ConverterThreads.h).
+    std::optional<int> pages;
 };
 
 // Where a BatchRunner takes its files from: asked for the next one whenever a converter
@@ -45,6 +48,9 @@ public:
     virtual int count() const = 0;
     // The next file, or nothing when no file is left. Called only while the run goes on.
     virtual std::optional<BatchItem> next() = 0;
+    // The pages of the files not yet handed out, when every one of them is known; nothing
+    // otherwise (the default). The runner adds those its running converters have left.
+    virtual std::optional<qint64> waitingPages() const { return std::nullopt; }
 };
 
 // A planned list, handed over in its order.
@@ -66,6 +72,16 @@ public:
             return std::nullopt;
         }
         return items_[next_++];
+    }
+    std::optional<qint64> waitingPages() const override {
+        qint64 sum = 0;
+        for (qsizetype i = next_; i < items_.size(); ++i) {
+            if (!items_[i].pages) {
+                return std::nullopt;
+            }
+            sum += *items_[i].pages;
+        }
+        return sum;
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "core/paths/OutputClaims.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 
@@ -88,4 +89,38 @@ QList<BatchItem> startOrder(QList<BatchItem> items, int jobs,
         ordered.append(std::move(items[entry.second]));
     }
     return ordered;
+}
+
+QList<BatchItem> startOrderByPages(QList<BatchItem> items, int jobs,
+                                   const std::function<qint64(const QString&)>& size) {
+    if (jobs <= 1) {
+        return items;
+    }
+    // Weights in thousandths of a page, so that an estimate from bytes keeps its precision.
+    constexpr qint64 kScale = 1000;
+    qint64 knownPages = 0;
+    qint64 knownBytes = 0;
+    QHash<QString, qint64> bytes;
+    for (const BatchItem& item : std::as_const(items)) {
+        const qint64 itemBytes = std::max<qint64>(0, size(item.source));
+        bytes.insert(item.source, itemBytes);
+        if (item.pages) {
+            knownPages += *item.pages;
+            knownBytes += itemBytes;
+        }
+    }
+    QHash<QString, qint64> weights;
+    for (const BatchItem& item : std::as_const(items)) {
+        const qint64 itemBytes = bytes.value(item.source);
+        qint64 weight = itemBytes;
+        if (item.pages) {
+            weight = qint64{*item.pages} * kScale;
+        } else if (knownPages > 0 && knownBytes > 0) {
+            weight = static_cast<qint64>(static_cast<double>(itemBytes) * knownPages /
+                                         static_cast<double>(knownBytes) * kScale);
+        }
+        weights.insert(item.source, weight);
+    }
+    return startOrder(std::move(items), jobs,
+                      [&weights](const QString& source) { return weights.value(source); });
 }

@@ -58,3 +58,9 @@ qint64 sourceSize(const QString& source);
 // equal weight keep their list order (a file listed twice stays behind its first row).
 QList<BatchItem> startOrder(QList<BatchItem> items, int jobs,
                             const std::function<qint64(const QString&)>& weight = sourceSize);
+
+// The start order by work: the most pages first (see startOrder). A file whose pages are
+// unknown (item.pages empty) weighs its size in bytes at the pages per byte of the files whose
+// pages are known; with no page known at all, every file weighs its size.
+QList<BatchItem> startOrderByPages(QList<BatchItem> items, int jobs,
+                                   const std::function<qint64(const QString&)>& size = sourceSize);

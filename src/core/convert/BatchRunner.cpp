@@ -2,6 +2,7 @@
 #include "core/convert/BatchRunner.h"
 
 #include "core/convert/ConverterProcess.h"
+#include "core/convert/PageCounter.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -48,6 +49,13 @@ void BatchRunner::start(BatchItemSource& source) {
     for (const QString& path : sources) {
         claims_.reserve(path);
     }
+    if (!pageCounter_) {
+        ownCounter_ = std::make_unique<PageCounter>();
+        pageCounter_ = ownCounter_.get();
+    }
+    // Counted on the counter's worker thread while the converters run; a result is judged
+    // against the count as known when its converter has ended.
+    pageCounter_->countAhead(sources);
     startMore();
     finishIfDone();
 }
@@ -133,11 +141,18 @@ BatchRunner::Launch BatchRunner::launch(int index) {
         item.source, item.outputPath, item.converter.value_or(converter_), &claims_);
     conversion->useClaimedOutput(files_[index].output, files_[index].existedAtClaim);
     // Unfinished: the running files, this one and those still waiting.
-    conversion->setThreads(item.threads.value_or(threadPlan_.threadsFor(jobs_, total_ - ended_)));
+    if (!item.threads) {
+        const PageCount pages = item.pages ? item.pages : pageCounter_->knownPages(item.source);
+        conversion->setThreads(
+            threadPlan_.threadsFor(jobs_, total_ - ended_, pages, pagesBeside()));
+    } else {
+        conversion->setThreads(*item.threads);
+    }
     if (item.identity) {
         conversion->recordIdentity(*item.identity);
     }
     conversion->setConverterOptions(converterOptions_);
+    conversion->setPageLines(pageLines_);
     // A start that failed for lack of resources waits for a running converter to end; with
     // none running, waiting would not help, and the file fails with the system's reason.
     const auto deferIfShort = [&](const FileConversion& failed) {
@@ -157,6 +172,15 @@ BatchRunner::Launch BatchRunner::launch(int index) {
     auto* process = new ConverterProcess(this);
     process->setScratchFile(conversion->temporaryOutput());
     connect(process, &ConverterProcess::finished, this, [this, index] { onConverterEnded(index); });
+    if (pageLines_) {
+        connect(process, &ConverterProcess::errorOutputLine, this,
+                [this, index](const QString& line) {
+                    ConverterPageProgress& progress = files_[index].pageProgress;
+                    if (!progress.addLine(line).isEmpty()) {
+                        emit pagesDone(index, progress.pagesDone());
+                    }
+                });
+    }
     if (!process->start(conversion->program(), conversion->arguments())) {
         const ConversionResult result = conversion->finish(*process);
         delete process;  // never started: no signal of it is on the stack
@@ -176,6 +200,29 @@ BatchRunner::Launch BatchRunner::launch(int index) {
     files_[index].process = process;
     ++running_;
     return Launch::Started;
+}
+
+std::optional<qint64> BatchRunner::pagesBeside() const {
+    std::optional<qint64> sum = sourceDrained_ ? 0 : source_->waitingPages();
+    for (const int index : again_) {
+        const std::optional<int>& pages = files_[index].item.pages;
+        if (!sum || !pages) {
+            return std::nullopt;
+        }
+        *sum += *pages;
+    }
+    // The running converters' pages still to do: all of them unless their page lines told
+    // otherwise.
+    for (const File& file : files_) {
+        if (!file.process) {
+            continue;
+        }
+        if (!sum || !file.item.pages) {
+            return std::nullopt;
+        }
+        *sum += std::max(0, *file.item.pages - file.pageProgress.pagesDone());
+    }
+    return sum;
 }
 
 void BatchRunner::onTimeLimit(int index) {
@@ -204,6 +251,7 @@ void BatchRunner::judgeConverter(int index) {
     process->deleteLater();
     file.process = nullptr;
     --running_;
+    file.conversion->setExpectedPages(pageCounter_->knownPages(file.item.source));
     const ConversionResult result = file.conversion->finish(*process);
     file.conversion.reset();
     record(index, result);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/convert/BatchItem.h"
+#include "core/convert/ConverterProgress.h"
 #include "core/convert/ConverterThreads.h"
 #include "core/convert/FileConversion.h"
 #include "core/convert/ResultIdentity.h"
@@ -19,6 +20,7 @@
 #include <optional>
 
 class ConverterProcess;
+class PageCounter;
 
 // Converts files with up to `jobs` converters running at once, without threads: each ended
 // converter makes room for the next file, which the runner takes from its source of items
@@ -60,9 +62,19 @@ public:
     // beforehand (see ConverterOptions.h). None by default. Set before start().
     void setConverterOptions(const QStringList& options) { converterOptions_ = options; }
 
+    // Runs every converter with "-v" and follows its page lines (pagesDone()); only for a
+    // converter whose help offers it (helpOffersPageLines). Off by default. Set before start().
+    void setPageLines(bool on) { pageLines_ = on; }
+
     // Stops a converter that runs longer than this many seconds; its file fails with
     // "stopped after N s". 0 (the default) sets no limit. Set before start().
     void setTimeLimit(int seconds) { timeLimit_ = seconds; }
+
+    // Where the run learns its sources' pages (see PageCounter); set before start(). Without
+    // one the runner counts with its own. The run queues every source for counting when it
+    // starts, and each result is judged against its source's pages as known at that moment
+    // (unknown leaves the converter's verdict alone). The counter must outlive the run.
+    void setPageCounter(PageCounter* counter) { pageCounter_ = counter; }
 
     // Starts the run over the items in their order; returns at once. finished() follows
     // from the event loop, also when no file could be started. A runner runs once.
@@ -96,6 +108,9 @@ public:
 signals:
     void fileStarted(int index);
     void fileEnded(int index);
+    // A running file's converter has told that `pages` of its pages are done (with page
+    // lines on; see setPageLines).
+    void pagesDone(int index, int pages);
     void finished();
 
 private:
@@ -111,6 +126,7 @@ private:
         // runner, deleted later once it has ended).
         std::unique_ptr<FileConversion> conversion;
         ConverterProcess* process = nullptr;
+        ConverterPageProgress pageProgress;
     };
     enum class Phase { NotStarted, Running, Finished };
     enum class Launch { Started, Ended, Deferred };
@@ -123,12 +139,18 @@ private:
     // Records the result of a file whose converter has ended or was given up on.
     void judgeConverter(int index);
     void onTimeLimit(int index);
+    // The pages still to do beside a file that starts now: those of the files still to
+    // start and those the running converters have left, when all are known.
+    std::optional<qint64> pagesBeside() const;
     void record(int index, const ConversionResult& result);
     void finishIfDone();
 
     QString converter_;
     int jobs_;
+    std::unique_ptr<PageCounter> ownCounter_;
+    PageCounter* pageCounter_ = nullptr;
     int timeLimit_ = 0;
+    bool pageLines_ = false;
     ThreadPlan threadPlan_;
     QStringList converterOptions_;
     std::unique_ptr<ListItemSource> ownSource_;  // for start(items)

@@ -221,6 +221,7 @@ void ConverterProcess::readErrorOutput() {
         if (line.isEmpty()) {
             continue;
         }
+        emit errorOutputLine(line);
         if (headLines_.size() < kHeadLines) {
             headLines_ << line.left(kMaxReasonChars);
         } else {

@@ -84,6 +84,9 @@ public:
 
 signals:
     void finished();
+    // One line of the error output as it comes, without its line end and surrounding blanks
+    // (a converter run with -v tells its pages so; see ConverterProgress.h).
+    void errorOutputLine(const QString& line);
 
 private:
     bool failStart(int number, const QString& reason, bool lackedResources);

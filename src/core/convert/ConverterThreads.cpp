@@ -10,11 +10,22 @@ int threadsForConverter(int processors, int jobs, int unfinished) {
     return std::max(1, processors / together);
 }
 
-int ThreadPlan::threadsFor(int jobs, int unfinished) const {
+int threadsForConverter(int processors, int jobs, int unfinished, PageCount pages,
+                        std::optional<qint64> otherPages) {
+    const int beside = std::max(1, std::min(jobs, unfinished)) - 1;
+    if (pages && otherPages && beside > 0 && qint64{*pages} * beside > *otherPages) {
+        return std::max(1, processors);
+    }
+    return threadsForConverter(processors, jobs, unfinished);
+}
+
+int ThreadPlan::threadsFor(int jobs, int unfinished, PageCount pages,
+                           std::optional<qint64> otherPages) const {
     if (!converterTakesThreads) {
         return 0;
     }
-    return fixedThreads > 0 ? fixedThreads : threadsForConverter(processors, jobs, unfinished);
+    return fixedThreads > 0 ? fixedThreads
+                            : threadsForConverter(processors, jobs, unfinished, pages, otherPages);
 }
 
 bool helpOffersThreads(const QString& helpText) {

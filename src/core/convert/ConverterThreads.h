@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/convert/PageCount.h"
+
 #include <QString>
+
+#include <optional>
 
 // How many threads each converter gets. pdf2djvu renders the pages of one document in
 // parallel when started with "-j N"; a run spreads the machine's processors over the
@@ -14,6 +18,16 @@
 // unfinished: the run's files that have not ended, counting the one that starts now.
 int threadsForConverter(int processors, int jobs, int unfinished);
 
+// The same, knowing the pages of the converter that starts now and `otherPages`, the pages
+// still to do beside it: those of the files still waiting to start and those the running
+// converters have left. A converter whose pages are more than the other pages shared over
+// the converters that run beside it would end last and alone: it gets every processor,
+// even while smaller files run beside it (a converter's threads are fixed when it starts,
+// so the tail cannot be sped up later). Unknown pages, its own or any other file's, leave
+// the rule above alone.
+int threadsForConverter(int processors, int jobs, int unfinished, PageCount pages,
+                        std::optional<qint64> otherPages);
+
 // What a run knows about threads before its first converter starts.
 struct ThreadPlan {
     bool converterTakesThreads = false;  // the converter's help offers -j/--jobs
@@ -21,7 +35,8 @@ struct ThreadPlan {
     int fixedThreads = 0;  // threads per converter chosen by the user; 0 = by the rule above
 
     // The thread count to hand to a converter that starts now, or 0 when it gets no option.
-    int threadsFor(int jobs, int unfinished) const;
+    int threadsFor(int jobs, int unfinished, PageCount pages = std::nullopt,
+                   std::optional<qint64> otherPages = std::nullopt) const;
 };
 
 // True when a converter's help text offers the thread option ("-j" or "--jobs").

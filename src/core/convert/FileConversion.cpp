@@ -66,12 +66,25 @@ void FileConversion::useClaimedOutput(const QString& output, bool existedAtClaim
     claim_ = Claim::Done;
 }
 
+namespace {
+
+// The options handed to the converter: "-v" first when its page lines are wanted.
+QStringList optionsWithPageLines(const QStringList& options, bool pageLines) {
+    const bool hasIt =
+        options.contains(QStringLiteral("-v")) || options.contains(QStringLiteral("--verbose"));
+    return pageLines && !hasIt ? QStringList{QStringLiteral("-v")} + options : options;
+}
+
+}  // namespace
+
 QStringList FileConversion::arguments() const {
-    return converterArguments(temp_, source_, threads_, converterOptions_);
+    return converterArguments(temp_, source_, threads_,
+                              optionsWithPageLines(converterOptions_, pageLines_));
 }
 
 QString FileConversion::commandLineText() const {
-    return ::commandLineText(converter_, output_, source_, threads_, converterOptions_);
+    return ::commandLineText(converter_, output_, source_, threads_,
+                             optionsWithPageLines(converterOptions_, pageLines_));
 }
 
 void FileConversion::fail(FailureKind kind, const QString& reason) {

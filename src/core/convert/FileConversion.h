@@ -97,6 +97,9 @@ public:
     // ConverterOptions.h).
     void setConverterOptions(const QStringList& options) { converterOptions_ = options; }
     const QStringList& converterOptions() const { return converterOptions_; }
+    // Runs the converter with "-v", so that it tells each page on its error output (see
+    // ConverterProgress.h); only for a converter whose help offers it. Off by default.
+    void setPageLines(bool on) { pageLines_ = on; }
     QStringList arguments() const;
     // The command line as shown to the user, with the real output path.
     QString commandLineText() const;
@@ -150,6 +153,7 @@ private:
     std::optional<SourceIdentity> identity_;
     int threads_ = 0;
     QStringList converterOptions_;
+    bool pageLines_ = false;
     PageCount expectedPages_;
     PageCount resultPages_;
     ConversionResult result_;

@@ -145,6 +145,39 @@ TEST(BatchStartOrder, WithSeveralJobsTheHeaviestComeFirstAndEqualsKeepTheirOrder
     }
 }
 
+TEST(BatchStartOrder, ByPagesTheLongestComeFirstAndBytesOnlyWhereThePagesAreUnknown) {
+    struct Case {
+        int jobs;
+        QList<std::optional<int>> pages;  // of the sources "0", "1", ... in list order
+        QList<qint64> bytes;
+        QStringList order;
+    };
+    const std::optional<int> unknown;
+    const QList<Case> cases = {
+        // A large scan of few pages goes after a small book of many.
+        {2, {12, 100, 1}, {17'900'000, 200'000, 3'000}, {"1", "0", "2"}},
+        {1, {12, 100, 1}, {17'900'000, 200'000, 3'000}, {"0", "1", "2"}},
+        // Unknown pages are estimated at the bytes per page of the counted files (10 kB).
+        {2, {10, unknown, 50}, {100'000, 300'000, 500'000}, {"2", "1", "0"}},
+        {2, {10, unknown, 50}, {100'000, 30'000, 500'000}, {"2", "0", "1"}},
+        // Nothing counted: bytes alone, equals in list order.
+        {2, {unknown, unknown, unknown}, {5, 9, 5}, {"1", "0", "2"}},
+    };
+    for (const Case& c : cases) {
+        QList<BatchItem> items;
+        for (int i = 0; i < c.pages.size(); ++i) {
+            items.append({QString::number(i), QStringLiteral("out")});
+            items.last().pages = c.pages[i];
+        }
+        QStringList order;
+        for (const BatchItem& item : startOrderByPages(
+                 items, c.jobs, [&c](const QString& source) { return c.bytes[source.toInt()]; })) {
+            order << item.source;
+        }
+        EXPECT_EQ(order, c.order) << c.jobs << " jobs, " << c.bytes.size() << " files";
+    }
+}
+
 TEST_F(BatchRunnerTest, LargestFilesStartFirstWhileNamesFollowTheList) {
     letGo();
     for (int jobs : {1, 2, 3}) {

@@ -144,3 +144,17 @@ TEST(ConverterProgress, VerboseOutputIsNeverTheFailureReason) {
         EXPECT_TRUE(isConverterProgressLine(line)) << line.toStdString();
     }
 }
+
+TEST(ConverterProgress, HelpTextsWithAndWithoutThePageLinesOption) {
+    const QList<std::pair<QString, bool>> cases = {
+        {" -v, --verbose\n -q, --quiet\n     --version\n", true},  // pdf2djvu 0.9
+        {"  --verbose   tell each page\n", true},
+        {"Options: -o FILE, -v, -q", true},
+        {"     --verbatim-metadata\n     --version\n", false},
+        {"  -vv\n  --verbosity=N\n", false},
+        {"", false},
+    };
+    for (const auto& [text, offered] : cases) {
+        EXPECT_EQ(helpOffersPageLines(text), offered) << text.toStdString();
+    }
+}

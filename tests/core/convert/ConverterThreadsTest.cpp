@@ -61,6 +61,49 @@ TEST(ConverterThreads, ProcessorsAreSharedOverTheConvertersRunningAtOnce) {
     }
 }
 
+TEST(ConverterThreads, AFileThatWouldEndLastAndAloneGetsEveryProcessor) {
+    struct PageCase {
+        int processors;
+        int jobs;
+        int unfinished;
+        PageCount pages;                   // of the file starting now
+        std::optional<qint64> otherPages;  // still to do beside it: waiting and running files
+        int threads;
+    };
+    const std::optional<qint64> unknown;
+    const PageCase cases[] = {
+        // One long manual with two short ones: the manual first, with every processor.
+        {2, 2, 3, 236, 93, 2},
+        {4, 2, 3, 236, 93, 4},
+        // The next one beside it: fewer pages than the manual has left and the rest waiting.
+        {2, 2, 2, 52, 236 + 41, 1},
+        // More pages than the waiting ones shared over the three converters beside it.
+        {4, 4, 10, 300, 600, 4},
+        // A balanced batch: no more than its share, one thread each as before.
+        {2, 2, 5, 60, 200, 1},
+        {4, 4, 10, 150, 600, 1},
+        {2, 2, 3, 50, 50, 1},  // as many as the waiting pages: not more
+        // More than the other converter has left, and nothing waits: it would end alone.
+        {2, 2, 2, 41, 30, 2},
+        {8, 8, 3, 10, 12, 8},
+        // Alone anyway (one job, or the last unfinished file): the rule of processors.
+        {4, 1, 3, 10, 1000, 4},
+        {2, 2, 1, 5, 0, 2},
+        // Unknown pages, its own or a waiting file's: the rule of processors.
+        {2, 2, 3, std::nullopt, 10, 1},
+        {2, 2, 3, 100, unknown, 1},
+        // Nonsense in, at least one thread out.
+        {0, 2, 3, 100, 0, 1},
+    };
+    for (const PageCase& c : cases) {
+        EXPECT_EQ(threadsForConverter(c.processors, c.jobs, c.unfinished, c.pages, c.otherPages),
+                  c.threads)
+            << "processors " << c.processors << ", jobs " << c.jobs << ", unfinished "
+            << c.unfinished << ", pages " << c.pages.value_or(-1) << ", waiting "
+            << c.otherPages.value_or(-1);
+    }
+}
+
 TEST(ConverterThreads, PlanGivesNoOptionWithoutConverterSupportAndHonoursAFixedCount) {
     ThreadPlan plan;
     plan.processors = 4;
@@ -167,6 +210,38 @@ TEST_F(ThreadedBatchTest, EachConverterGetsTheThreadsOfTheRuleWhenItStarts) {
         ASSERT_EQ(runner.convertedCount(), c.files);
         for (int i = 0; i < c.files; ++i) {
             const QString args = recorded(i);
+            EXPECT_TRUE(args.startsWith("-j " + c.threads[i] + " -o ")) << args.toStdString();
+        }
+    }
+}
+
+TEST_F(ThreadedBatchTest, ALongFileGetsEveryProcessorFromThePagesOfThePlan) {
+    struct Case {
+        QList<int> pages;     // per file, in start order
+        QStringList threads;  // per file
+    };
+    const QList<Case> cases = {
+        // Dominated by one long document: it gets both processors; the next one runs beside
+        // it, with fewer pages than the long one has left, and gets one.
+        {{236, 52}, {"2", "1"}},
+        {{52, 236}, {"1", "2"}},
+        // Balanced: one thread each.
+        {{10, 10}, {"1", "1"}},
+    };
+    const QString conv = converter(fake::Help::WithThreads);
+    for (const Case& c : cases) {
+        QList<BatchRunner::Item> list = items(static_cast<int>(c.pages.size()));
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            list[i].pages = c.pages[i];
+        }
+        BatchRunner runner(conv, 2);
+        runner.setThreadPlan(ThreadPlan{true, 2, 0});
+        QSignalSpy finished(&runner, &BatchRunner::finished);
+        runner.start(list);
+        ASSERT_TRUE(fake::waitUntil([&] { return finished.count() == 1; }));
+        ASSERT_EQ(runner.convertedCount(), c.pages.size());
+        for (qsizetype i = 0; i < c.pages.size(); ++i) {
+            const QString args = recorded(static_cast<int>(i));
             EXPECT_TRUE(args.startsWith("-j " + c.threads[i] + " -o ")) << args.toStdString();
         }
     }

@@ -235,7 +235,24 @@ void BatchRunner::onTimeLimit(int index) {
 }
 
 void BatchRunner::onConverterEnded(int index) {
-    if (!files_[index].process) {
+    File& file = files_[index];
+    if (!file.process) {
+        return;
+    }
+    // A result is judged against its source's pages. When the count has not come yet (a
+    // quick conversion, the counter busy with an earlier file), the judgement waits for it
+    // without blocking the thread; the slot stays taken meanwhile. Only for a count that
+    // will come, and once: a source changed since it was counted is judged as it stands.
+    if (!stopping_ && !file.countAwaited && !pageCounter_->isCounted(file.item.source) &&
+        pageCounter_->isPending(file.item.source)) {
+        file.countAwaited = true;
+        const QString source = file.item.source;
+        file.awaitingCount = connect(pageCounter_, &PageCounter::counted, this,
+                                     [this, index, source](const QString& counted) {
+                                         if (counted == source) {
+                                             onConverterEnded(index);
+                                         }
+                                     });
         return;
     }
     judgeConverter(index);
@@ -245,6 +262,7 @@ void BatchRunner::onConverterEnded(int index) {
 
 void BatchRunner::judgeConverter(int index) {
     File& file = files_[index];
+    disconnect(file.awaitingCount);
     ConverterProcess* const process = file.process;
     // We may be inside its finished(): Qt deletes it once that has returned.
     disconnect(process, nullptr, this, nullptr);

@@ -127,6 +127,10 @@ private:
         std::unique_ptr<FileConversion> conversion;
         ConverterProcess* process = nullptr;
         ConverterPageProgress pageProgress;
+        // Its converter has ended before its source was counted: the judgement waits for
+        // the count (see onConverterEnded).
+        QMetaObject::Connection awaitingCount;
+        bool countAwaited = false;
     };
     enum class Phase { NotStarted, Running, Finished };
     enum class Launch { Started, Ended, Deferred };

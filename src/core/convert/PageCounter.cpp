@@ -88,6 +88,12 @@ bool PageCounter::isCounted(const QString& source) const {
     return currentEntry(source, now) != nullptr;
 }
 
+bool PageCounter::isPending(const QString& source) const {
+    QMutexLocker lock(&mutex_);
+    const auto found = entries_.constFind(source);
+    return found != entries_.constEnd() && !found->done && !closing_;
+}
+
 int PageCounter::waitingCount() const {
     QMutexLocker lock(&mutex_);
     return static_cast<int>(waiting_.size());

@@ -52,6 +52,8 @@ public:
     PageCount knownPages(const QString& source) const;
     // True when the file has been counted (whatever the answer) and has not changed since.
     bool isCounted(const QString& source) const;
+    // True when the file is queued or being counted: counted() will follow for it.
+    bool isPending(const QString& source) const;
     // Files queued and not yet counted.
     int waitingCount() const;
 

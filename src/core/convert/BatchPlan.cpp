@@ -28,13 +28,16 @@ BatchPlan planBatch(const QList<BatchFile>& files, const Shard& shard, bool skip
     }
     for (const BatchFile& file : files) {
         QString output = FileConversion::claimOutput(file.source, file.outputPath, claims);
+        // The source is looked at once; every name it may pass over is judged against that.
+        const SourceIdentity identity =
+            identityOfSource(file.source, file.relativePath, converterOptions);
         ResultCheck check;
         if (skipUpToDate) {
-            check = checkUpToDate(file, output, converterOptions);
+            check = checkUpToDate(output, identity);
             for (int passed = 0;
                  check.state == ExistingResult::OtherSource && passed < kMaxNamesPassed; ++passed) {
                 output = claims.claim(file.outputPath);
-                check = checkUpToDate(file, output, converterOptions);
+                check = checkUpToDate(output, identity);
             }
         }
         if (!shard.takes(file.relativePath)) {
@@ -43,7 +46,7 @@ BatchPlan planBatch(const QList<BatchFile>& files, const Shard& shard, bool skip
         BatchItem item;
         item.source = file.source;
         item.outputPath = output;
-        item.identity = identityOfSource(file.source, file.relativePath, converterOptions);
+        item.identity = identity;
         if (check.state == ExistingResult::UpToDate) {
             plan.upToDate.append(item);
         } else {
@@ -54,10 +57,8 @@ BatchPlan planBatch(const QList<BatchFile>& files, const Shard& shard, bool skip
     return plan;
 }
 
-ResultCheck checkUpToDate(const BatchFile& file, const QString& output,
-                          const QStringList& converterOptions) {
-    ResultCheck check = checkExistingResult(
-        output, identityOfSource(file.source, file.relativePath, converterOptions));
+ResultCheck checkUpToDate(const QString& output, const SourceIdentity& source) {
+    ResultCheck check = checkExistingResult(output, source);
     // The whole structure is checked, not only the header: a result with a good header and a
     // damaged body is converted again.
     if (check.state == ExistingResult::UpToDate && !checkDjvuFile(output).isSound()) {

@@ -43,11 +43,10 @@ struct BatchPlan {
 BatchPlan planBatch(const QList<BatchFile>& files, const Shard& shard, bool skipUpToDate,
                     const QStringList& converterOptions = {});
 
-// Whether `output` may be left as the result of `file`: a sound DjVu document whose record
-// proves it was made from this source as it is now, with these converter options (see
+// Whether `output` may be left as the result of `source`: a sound DjVu document whose record
+// proves it was made from that source as it is now, with those converter options (see
 // ResultIdentity.h). Otherwise the reason why the file is converted again.
-ResultCheck checkUpToDate(const BatchFile& file, const QString& output,
-                          const QStringList& converterOptions = {});
+ResultCheck checkUpToDate(const QString& output, const SourceIdentity& source);
 
 // How much work a source stands for when the start order is planned: its size in bytes.
 qint64 sourceSize(const QString& source);

@@ -4,13 +4,12 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QMutexLocker>
-#include <QThreadPool>
 
-PageCounter::PageCounter(QObject* parent) : QObject(parent), pool_(new QThreadPool) {
-    // One file at a time: counting is mostly reading, beside converters that want the
-    // processors; and the PDF library is used from one thread only.
-    pool_->setMaxThreadCount(1);
-}
+#include <system_error>
+
+// One worker at a time, so one file at a time: counting is mostly reading, beside
+// converters that want the processors; and the PDF library is used from one thread only.
+PageCounter::PageCounter(QObject* parent) : QObject(parent) {}
 
 PageCounter::~PageCounter() {
     {
@@ -18,7 +17,13 @@ PageCounter::~PageCounter() {
         closing_ = true;
         waiting_.clear();
     }
-    pool_->waitForDone();
+    joinWorker();
+}
+
+void PageCounter::joinWorker() {
+    if (worker_.joinable()) {
+        worker_.join();
+    }
 }
 
 PageCounter::Stamp PageCounter::stampOf(const QString& path) {
@@ -37,9 +42,18 @@ void PageCounter::countAhead(const QStringList& sources) {
             waiting_.append(source);
         }
     }
-    if (!workerRunning_ && !waiting_.isEmpty()) {
-        workerRunning_ = true;
-        pool_->start([this] { countWaiting(); });
+    if (workerRunning_ || waiting_.isEmpty()) {
+        return;
+    }
+    workerRunning_ = true;
+    lock.unlock();
+    // A worker that found nothing more to count has ended or is about to: wait for it
+    // (it holds no lock on its way out) before starting the next one.
+    joinWorker();
+    try {
+        worker_ = std::thread([this] { countWaiting(); });
+    } catch (const std::system_error&) {
+        giveUpWaiting();
     }
 }
 
@@ -64,6 +78,24 @@ void PageCounter::countWaiting() {
         }
         QMetaObject::invokeMethod(
             this, [this, source, pages] { emit counted(source, pages); }, Qt::QueuedConnection);
+    }
+}
+
+void PageCounter::giveUpWaiting() {
+    // No thread to count on (the system has none to give): every file waiting stays
+    // unknown, and says so, so that nothing waits for a count that will never come.
+    QStringList givenUp;
+    {
+        QMutexLocker lock(&mutex_);
+        givenUp.swap(waiting_);
+        for (const QString& source : givenUp) {
+            entries_[source] = Entry{stampOf(source), std::nullopt, true};
+        }
+        workerRunning_ = false;
+    }
+    for (const QString& source : givenUp) {
+        QMetaObject::invokeMethod(
+            this, [this, source] { emit counted(source, std::nullopt); }, Qt::QueuedConnection);
     }
 }
 

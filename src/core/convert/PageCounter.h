@@ -10,12 +10,13 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
-class QThreadPool;
+#include <thread>
 
 // Counts the pages of a run's sources ahead of the converter, on a worker thread of its
-// own, so that neither the window's thread nor a converter's start waits for it. Each
+// own, so that neither the window's thread nor a converter's start waits for it. The worker
+// is a plain thread without an event loop: starting it needs no file descriptor, so a
+// process that has run out of them still counts (or fails to open the file, and the count
+// stays unknown) instead of ending. Each
 // count is kept for the run under the file's path, size and modification time: a file
 // changed since its count (same path, other size or time) is unknown again until it is
 // counted anew. A file the PDF library cannot open stays unknown (an empty PageCount);
@@ -78,6 +79,8 @@ private:
 
     static Stamp stampOf(const QString& path);
     void countWaiting();  // on the worker thread
+    void joinWorker();
+    void giveUpWaiting();
     const Entry* currentEntry(const QString& source, const Stamp& now) const;
 
     mutable QMutex mutex_;
@@ -85,5 +88,5 @@ private:
     QStringList waiting_;
     bool workerRunning_ = false;
     bool closing_ = false;
-    std::unique_ptr<QThreadPool> pool_;
+    std::thread worker_;  // started and joined on the owner's thread only
 };

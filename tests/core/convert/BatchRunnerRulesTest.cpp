@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -71,6 +72,13 @@ private:
 
 int openDescriptors() {
     return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System).size());
+}
+
+// A limit of open files at this number leaves no descriptor free: every lower one is open.
+int lowestFreeDescriptor() {
+    const int free = ::dup(0);
+    ::close(free);
+    return free;
 }
 
 }  // namespace
@@ -197,9 +205,11 @@ TEST_F(BatchRunnerRulesTest, ShortOfFileDescriptorsAConverterWaitsForAnotherToEn
     EXPECT_EQ(started().size(), kFiles);
     EXPECT_TRUE(fake::leftoverParts(path("out")).isEmpty());
 
-    // With no converter running to wait for, the file fails with the system's own reason.
+    // With no descriptor free and no converter running to wait for, the file fails with the
+    // system's own reason; nothing else the run starts (the worker that counts the pages
+    // among them) may need a descriptor to start, or the whole program would end.
     {
-        const OpenFileLimit limit(static_cast<rlim_t>(openDescriptors() + 2));
+        const OpenFileLimit limit(static_cast<rlim_t>(lowestFreeDescriptor()));
         ASSERT_TRUE(limit.isSet());
         BatchRunner runner(program, 4);
         ASSERT_TRUE(runToEnd(runner, items.mid(0, 2)));

@@ -10,12 +10,16 @@
 //                                                           defaults: 100, 12 and 20
 //
 // "book.pdf" with pages of running text, "scan.pdf" with image-only pages that look like a
-// scanned text, and "page-NN.pdf" with one text page each.
+// scanned text, and "page-NN.pdf" with one text page each. And books of running text of the
+// given lengths, "book-NN.pdf":
+//
+//     make_bench_data --books FOLDER PAGES...
 
 #include "pdfgen/PdfWriter.h"
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdio>
@@ -64,6 +68,20 @@ int writeMixedSet(const QString& folder, int textPages, int scanPages, int singl
     return 0;
 }
 
+int writeBooks(const QString& folder, const QStringList& pageCounts) {
+    QDir().mkpath(folder);
+    const QDir dir(folder);
+    for (int i = 0; i < pageCounts.size(); ++i) {
+        const QString name = QStringLiteral("book-%1").arg(i + 1, 2, 10, QChar(u'0'));
+        const int pages = std::max(1, pageCounts[i].toInt());
+        if (!write(dir.filePath(name + QStringLiteral(".pdf")),
+                   pdfgen::textDocument(pages, name))) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,6 +92,17 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: make_bench_data FOLDER [one-page [twenty-page]]\n");
         return 2;
+    }
+    if (std::string(argv[1]) == "--books") {
+        if (argc < 4) {
+            std::fprintf(stderr, "usage: make_bench_data --books FOLDER PAGES...\n");
+            return 2;
+        }
+        QStringList pageCounts;
+        for (int i = 3; i < argc; ++i) {
+            pageCounts << QString::fromLocal8Bit(argv[i]);
+        }
+        return writeBooks(QString::fromLocal8Bit(argv[2]), pageCounts);
     }
     if (std::string(argv[1]) == "--mixed") {
         if (argc < 3) {

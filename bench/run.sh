@@ -11,8 +11,8 @@
 #
 # Environment: ROUNDS (rounds of the one-page conversions, default 3), THREAD_ROUNDS (rounds
 # of the thread benchmarks, default 2: one round takes over three minutes), STARTS (start-up runs, default 15),
-# LONG_PAGES and BALANCED_DOCS (the batches by pages: default a 400-page book, and 5
-# documents of 20 pages), PAGES_ONLY (set: only the batches by pages),
+# LONG_PAGES and BALANCED_PAGES (the batches by pages: default a 400-page book, and books of
+# 41, 52, 63, 74 and 85 pages), PAGES_ONLY (set: only the batches by pages),
 # SHORT_DOCS (one-page documents of the overhead figures, default 20), BOOK_PAGES,
 # SCAN_PAGES and SINGLE_DOCS (the thread benchmarks' documents: default 100 text pages,
 # 12 scanned pages and 20 one-page documents), LIST_ROWS (default 1000000), SCAN_FILES and
@@ -46,7 +46,7 @@ BOOK_PAGES=${BOOK_PAGES:-100}
 SCAN_PAGES=${SCAN_PAGES:-12}
 SINGLE_DOCS=${SINGLE_DOCS:-20}
 LONG_PAGES=${LONG_PAGES:-400}
-BALANCED_DOCS=${BALANCED_DOCS:-5}
+BALANCED_PAGES=${BALANCED_PAGES:-41 52 63 74 85}
 LIST_ROWS=${LIST_ROWS:-1000000}
 SELF=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
@@ -102,22 +102,30 @@ echo
 
 # ---------------------------------------------------------------------------------------
 # Batches by pages: one dominated by a long book, whose conversion decides the run unless
-# it gets the processor that would otherwise idle, and one of documents of similar length.
+# it gets the processor that would otherwise idle, and one of books of similar length.
 # The limit is the single-thread processor time of all the conversions (a "pdf2djvu -j1"
-# loop) divided by the processors: the same conversions cannot end sooner.
+# loop) divided by the processors: the same conversions cannot end sooner. The program
+# hands its converters the C library's large memory pages (converterMemoryTunables() in
+# platform/ProcessControl.h), which makes each conversion cheaper; so the limit is measured
+# twice: for pdf2djvu as a user's loop runs it, and for the conversions as the program runs
+# them (the same loop with the same setting), which nothing that converts whole documents
+# one at a time can beat.
 OUT=$WORK/out
 CORES=$(nproc)
-page_batch() {  # page_batch NAME TITLE FOLDER TARGET-TO-BETTER TARGET-TO-LIMIT
-    local name=$1 title=$2 folder=$3 to_better=$4 to_limit=$5
+TUNED=glibc.malloc.hugetlb=1
+page_batch() {  # page_batch NAME TITLE FOLDER LONGEST-FILE TARGET-TO-BETTER TARGET-TO-LIMIT
+    local name=$1 title=$2 folder=$3 longest=$4 to_better=$5 to_limit=$6
     local -a pdfs
     mapfile -t pdfs < <(find "$folder" -name '*.pdf' | sort)
     echo "== $title, $THREAD_ROUNDS rounds"
     for round in $(seq "$THREAD_ROUNDS"); do
-        for variant in single j0 parallel cli; do
+        for variant in single tuned j0 parallel cli; do
             fresh "$OUT"
             case $variant in
             single) measure "${name}_single" env LOOP_OPTIONS=-j1 bash "$SELF" \
                 --baseline-loop "$OUT" "${pdfs[@]}" ;;
+            tuned) measure "${name}_tuned" env GLIBC_TUNABLES=$TUNED LOOP_OPTIONS=-j1 bash \
+                "$SELF" --baseline-loop "$OUT" "${pdfs[@]}" ;;
             j0) measure "${name}_j0" env LOOP_OPTIONS=-j0 bash "$SELF" --baseline-loop "$OUT" \
                 "${pdfs[@]}" ;;
             parallel) measure "${name}_parallel" parallel --will-cite -j 2 pdf2djvu \
@@ -125,27 +133,40 @@ page_batch() {  # page_batch NAME TITLE FOLDER TARGET-TO-BETTER TARGET-TO-LIMIT
             cli) measure "${name}_cli" "$EXE" --convert --jobs 2 --output-dir "$OUT" "$folder" ;;
             esac
         done
+        # The longest single conversion as the program runs it: no schedule of whole
+        # documents ends before it.
+        fresh "$OUT"
+        measure "${name}_longest" env GLIBC_TUNABLES=$TUNED pdf2djvu -q -j1 \
+            -o "$OUT/longest.djvu" "$folder/$longest"
         echo "  round $round of $THREAD_ROUNDS done"
     done
-    local limit j0 par cli better
+    local limit tuned j0 par cli better
     limit=$(awk -v c="$(median "${name}_single" 4)" -v n="$CORES" 'BEGIN { printf "%.2f", c / n }')
+    tuned=$(awk -v c="$(median "${name}_tuned" 4)" -v n="$CORES" 'BEGIN { printf "%.2f", c / n }')
     j0=$(median "${name}_j0"); par=$(median "${name}_parallel"); cli=$(median "${name}_cli")
     better=$(awk -v a="$j0" -v b="$par" 'BEGIN { print (a < b ? a : b) }')
-    printf '  %-48s %8s s\n' "limit: -j1 processor time / $CORES processors" "$limit"
-    printf '  %-48s %8s s\n' "baseline: pdf2djvu -j0 loop" "$j0"
-    printf '  %-48s %8s s\n' "baseline: GNU parallel -j 2 pdf2djvu" "$par"
-    printf '  %-48s %8s s  ratio %s to the better baseline%s, %s to the limit (target <= %s)\n' \
+    printf '  %-56s %8s s\n' "limit: -j1 processor time / $CORES processors" "$limit"
+    printf '  %-56s %8s s\n' "limit of the program's conversions (large pages)" "$tuned"
+    printf '  %-56s %8s s\n' "  the longest of them alone: $longest" "$(median "${name}_longest")"
+    printf '  %-56s %8s s\n' "baseline: pdf2djvu -j0 loop" "$j0"
+    printf '  %-56s %8s s\n' "baseline: GNU parallel -j 2 pdf2djvu" "$par"
+    printf '  %-56s %8s s  ratio %s to the better baseline%s, %s to the limit (target <= %s),' \
         "--convert --jobs 2" "$cli" "$(ratio "$cli" "$better")" \
         "$([ -n "$to_better" ] && echo " (target <= $to_better)")" "$(ratio "$cli" "$limit")" \
         "$to_limit"
+    printf ' %s to the limit of its own conversions\n' "$(ratio "$cli" "$tuned")"
     echo "  load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
     echo
 }
 "$BIN/make_bench_data" --mixed "$WORK/dominated" "$LONG_PAGES" "$SCAN_PAGES" 2
 page_batch dominated "A batch dominated by one long document: a $LONG_PAGES-page book, a \
-$SCAN_PAGES-page scan and 2 one-page PDFs" "$WORK/dominated" 0.85 1.40
-"$BIN/make_bench_data" "$WORK/balanced" 0 "$BALANCED_DOCS"
-page_batch balanced "A balanced batch: $BALANCED_DOCS PDFs of 20 pages" "$WORK/balanced" "" 1.05
+$SCAN_PAGES-page scan and 2 one-page PDFs" "$WORK/dominated" book.pdf 0.85 1.40
+# shellcheck disable=SC2086
+"$BIN/make_bench_data" --books "$WORK/balanced" $BALANCED_PAGES
+longest=$(awk '{ for (i = 1; i <= NF; ++i) if ($i > $m || !m) m = i; printf "book-%02d.pdf", m }' \
+    <<<"$BALANCED_PAGES")
+page_batch balanced "A balanced batch: books of $BALANCED_PAGES pages" "$WORK/balanced" \
+    "$longest" "" 1.05
 [ -n "${PAGES_ONLY:-}" ] && exit 0
 
 # ---------------------------------------------------------------------------------------

@@ -37,3 +37,12 @@ QString systemErrorText(int systemError);
 // The failure number whose text `text` ends with, among those isResourceShortage() accepts;
 // 0 when none.
 int resourceShortageIn(const QString& text);
+
+// The memory settings of the C library to hand to a converter, given those it would inherit
+// (GLIBC_TUNABLES; empty when unset): on Linux the inherited ones plus
+// "glibc.malloc.hugetlb=1", unless they already choose that setting. pdf2djvu clears a
+// bitmap of tens of megabytes for every page and starts a helper program for it several
+// times a page, so each page touches its memory afresh, one small memory page at a time;
+// with large pages the same conversion takes a third to a half of the time and gives the
+// same pages. Elsewhere the inherited value, unchanged.
+QString converterMemoryTunables(const QString& inherited);

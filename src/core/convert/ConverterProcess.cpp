@@ -143,6 +143,11 @@ bool ConverterProcess::start(const QString& program, const QStringList& argument
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
 #endif
+    const QString memoryVariable = QStringLiteral("GLIBC_TUNABLES");
+    const QString tunables = converterMemoryTunables(env.value(memoryVariable));
+    if (!tunables.isEmpty()) {
+        env.insert(memoryVariable, tunables);
+    }
     prepareConverterProcess(*process_);
     process_->setProcessEnvironment(env);
     process_->setStandardInputFile(QProcess::nullDevice());

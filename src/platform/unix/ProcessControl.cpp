@@ -76,3 +76,19 @@ QString descriptorShortage() {
     }
     return isResourceShortage(failure) ? systemErrorText(failure) : QString();
 }
+
+QString converterMemoryTunables(const QString& inherited) {
+#ifdef Q_OS_LINUX
+    // Settings are "name=value" joined by ':'; the user's own choice of the setting wins.
+    static const QString kHugePages = QStringLiteral("glibc.malloc.hugetlb");
+    for (const QString& setting : inherited.split(u':', Qt::SkipEmptyParts)) {
+        if (setting.section(u'=', 0, 0) == kHugePages) {
+            return inherited;
+        }
+    }
+    const QString ours = kHugePages + QStringLiteral("=1");
+    return inherited.isEmpty() ? ours : inherited + u':' + ours;
+#else
+    return inherited;
+#endif
+}

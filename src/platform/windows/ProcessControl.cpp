@@ -33,3 +33,7 @@ bool isProcessRunning(qint64 pid) {
 QString descriptorShortage() {
     return QString();
 }
+
+QString converterMemoryTunables(const QString& inherited) {
+    return inherited;
+}

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/convert/ConverterProcess.h"
+#include "platform/ProcessControl.h"
 
 #include "support/FakeConverter.h"
 #include "support/ProcessState.h"
@@ -78,23 +79,28 @@ TEST_F(ConverterProcessTest, RunsWithUtf8LocaleAndAPrivateTemporaryFolder) {
     const QString program = converter(
         "printf '%s\\n' \"$LC_ALL\" \"$LANG\" \"$TMPDIR\" > \"$HERE/env.txt\"\n"
         "test -d \"$TMPDIR\" && echo exists >> \"$HERE/env.txt\"\n"
+        "printf '%s\\n' \"$GLIBC_TUNABLES\" >> \"$HERE/env.txt\"\n"
         "read line && echo read-input >> \"$HERE/env.txt\"\n"
         "exit 0");
     int code = -1;
     {
         ScopedEnv all("LC_ALL", "C");
         ScopedEnv lang("LANG", "C");
+        ScopedEnv tunables("GLIBC_TUNABLES", "glibc.malloc.arena_max=4");
         ConverterProcess process;
         code = fake::runToEnd(process, program, {});
     }
     ASSERT_EQ(code, 0);
 
     const QStringList lines = QString::fromUtf8(fake::readAll(path("env.txt"))).split('\n');
-    ASSERT_GE(lines.size(), 4);
+    ASSERT_GE(lines.size(), 5);
     EXPECT_EQ(lines[0], "C.UTF-8");
     EXPECT_EQ(lines[1], "C.UTF-8");
     EXPECT_TRUE(lines[2].contains("tessarine-run-")) << lines[2].toStdString();
     EXPECT_EQ(lines[3], "exists");
+    // The user's own memory settings reach the converter, with large pages beside them.
+    EXPECT_EQ(lines[4], converterMemoryTunables("glibc.malloc.arena_max=4"));
+    EXPECT_TRUE(lines[4].startsWith("glibc.malloc.arena_max=4")) << lines[4].toStdString();
     EXPECT_FALSE(lines.contains("read-input"));  // no input to wait on
     EXPECT_FALSE(QFileInfo::exists(lines[2]));   // removed after the run
 }

@@ -121,8 +121,10 @@ void addOptions(QCommandLineParser& parser) {
                         "shares the processor cores out over the converters that run at once: "
                         "with as many jobs as cores one thread each, more when fewer files "
                         "than jobs are left, and every core for a file with more pages than "
-                        "those still waiting shared over the converters beside it. A "
-                        "converter without that option gets none."),
+                        "those still waiting shared over the converters beside it. Where "
+                        "converters get large memory pages (Linux), a file of text (under "
+                        "100 kB of PDF a page) gets one thread: there its threads cost more "
+                        "than they give. A converter without that option gets none."),
          QStringLiteral("n"), QStringLiteral("0")},
         {kShard,
          QStringLiteral("Convert only part <k> (1 to <n>) of the <n> parts of the files, "

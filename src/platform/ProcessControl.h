@@ -46,3 +46,12 @@ int resourceShortageIn(const QString& text);
 // with large pages the same conversion takes a third to a half of the time and gives the
 // same pages. Elsewhere the inherited value, unchanged.
 QString converterMemoryTunables(const QString& inherited);
+
+// True when the C library settings `tunables` choose large memory pages
+// ("glibc.malloc.hugetlb" set to 1 or 2; the last one named counts).
+bool tunablesChooseLargePages(const QString& tunables);
+
+// True when a converter started now gets large memory pages: the system offers them (on
+// Linux, transparent huge pages set to "always" or "madvise") and the settings it is handed
+// (converterMemoryTunables() of this program's own) choose them. False elsewhere.
+bool converterGetsLargePages();

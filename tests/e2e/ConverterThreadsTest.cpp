@@ -7,8 +7,10 @@
 #include "support/FakeConverter.h"
 #include "support/ProgramRun.h"
 #include "support/QtPrinters.h"
+#include "support/ScopedEnv.h"
 
 #include "pdfgen/PdfWriter.h"
+#include "platform/ProcessControl.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,10 +50,13 @@ QString recordedArguments(const e2e::FakeProgramFolder& program, const QString& 
 
 TEST(ConverterThreadsCommandLine, ThreadOptionFollowsJobsAndThreads) {
     const QString processors = QString::number(std::max(1, QThread::idealThreadCount()));
+    // These one-page PDFs are text: where converters get large memory pages they get one
+    // thread, unless the user fixed the count.
+    const QString textThreads = converterGetsLargePages() ? QStringLiteral("1") : processors;
     struct Case {
         QStringList options;
         int files;
-        QString threads;  // what every file gets
+        QString threads;  // what every file gets without large memory pages
     };
     const QList<Case> cases = {
         {{"--jobs", "1"}, 3, processors},  // one at a time: every processor
@@ -59,27 +64,33 @@ TEST(ConverterThreadsCommandLine, ThreadOptionFollowsJobsAndThreads) {
         {{"--jobs", "1", "--threads", "3"}, 2, "3"},
         {{"--jobs", "2", "--threads", "1"}, 3, "1"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.options.join(' ').toStdString());
-        const e2e::FakeProgramFolder program(recordArguments(), fake::Help::WithThreads);
-        QTemporaryDir work;
-        QStringList sources;
-        for (int i = 0; i < c.files; ++i) {
-            sources << work.filePath(QStringLiteral("f%1.pdf").arg(i));
-            fake::writeFile(sources.last(), fake::minimalPdf());
+    for (const bool largePages : {false, true}) {
+        // The user's own choice against large pages wins, and leaves the rule alone.
+        const ScopedEnv tunables("GLIBC_TUNABLES", largePages ? "" : "glibc.malloc.hugetlb=0");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.options.join(' ').toStdString() + (largePages ? ", large pages" : ""));
+            const QString threads =
+                largePages && !c.options.contains("--threads") ? textThreads : c.threads;
+            const e2e::FakeProgramFolder program(recordArguments(), fake::Help::WithThreads);
+            QTemporaryDir work;
+            QStringList sources;
+            for (int i = 0; i < c.files; ++i) {
+                sources << work.filePath(QStringLiteral("f%1.pdf").arg(i));
+                fake::writeFile(sources.last(), fake::minimalPdf());
+            }
+            QDir().mkpath(work.filePath("out"));
+            const Outcome outcome =
+                e2e::run(QStringList{"--convert", "--program-folder", program.path(),
+                                     "--output-dir", work.filePath("out")} +
+                         c.options + sources);
+            ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+            for (const QString& source : sources) {
+                const QString name = QFileInfo(source).fileName();
+                EXPECT_TRUE(recordedArguments(program, name).startsWith("-j " + threads + " -o "))
+                    << recordedArguments(program, name).toStdString();
+            }
+            EXPECT_EQ(fake::readAll(program.converterFolder() + "/help-asked"), "asked\n");
         }
-        QDir().mkpath(work.filePath("out"));
-        const Outcome outcome =
-            e2e::run(QStringList{"--convert", "--program-folder", program.path(), "--output-dir",
-                                 work.filePath("out")} +
-                     c.options + sources);
-        ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
-        for (const QString& source : sources) {
-            const QString name = QFileInfo(source).fileName();
-            EXPECT_TRUE(recordedArguments(program, name).startsWith("-j " + c.threads + " -o "))
-                << recordedArguments(program, name).toStdString();
-        }
-        EXPECT_EQ(fake::readAll(program.converterFolder() + "/help-asked"), "asked\n");
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 TEST(ConverterMemoryTunables, LargePagesAreAddedUnlessTheUserChoseThem) {
     struct Case {
@@ -29,5 +30,20 @@ TEST(ConverterMemoryTunables, LargePagesAreAddedUnlessTheUserChoseThem) {
         EXPECT_EQ(converterMemoryTunables(QString::fromUtf8(c.inherited)).toStdString(),
                   std::string(c.inherited));
 #endif
+    }
+}
+
+TEST(ConverterMemoryTunables, WhichSettingsChooseLargePages) {
+    const std::pair<const char*, bool> cases[] = {
+        {"", false},
+        {"glibc.malloc.hugetlb=1", true},
+        {"glibc.malloc.hugetlb=2", true},
+        {"glibc.malloc.hugetlb=0", false},
+        {"glibc.malloc.hugetlb=1:glibc.malloc.hugetlb=0", false},  // the last one counts
+        {"glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1", true},
+        {"glibc.malloc.hugetlbx=1", false},
+    };
+    for (const auto& [tunables, chosen] : cases) {
+        EXPECT_EQ(tunablesChooseLargePages(QString::fromUtf8(tunables)), chosen) << tunables;
     }
 }

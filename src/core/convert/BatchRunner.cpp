@@ -143,8 +143,10 @@ BatchRunner::Launch BatchRunner::launch(int index) {
     // Unfinished: the running files, this one and those still waiting.
     if (!item.threads) {
         const PageCount pages = item.pages ? item.pages : pageCounter_->knownPages(item.source);
-        conversion->setThreads(
-            threadPlan_.threadsFor(jobs_, total_ - ended_, pages, pagesBeside()));
+        const QFileInfo source(item.source);
+        conversion->setThreads(threadPlan_.threadsFor(
+            jobs_, total_ - ended_, pages, pagesBeside(),
+            source.isFile() ? std::optional<qint64>(source.size()) : std::nullopt));
     } else {
         conversion->setThreads(*item.threads);
     }

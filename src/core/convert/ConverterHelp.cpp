@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/convert/ConverterHelp.h"
 
+#include "platform/ProcessControl.h"
+
 #include "core/convert/ConverterProcess.h"
 
 #include <QFileInfo>
@@ -92,5 +94,6 @@ ThreadPlan ConverterHelp::planFor(const QString& converter, int fixedThreads) co
     plan.converterTakesThreads = known && known->offersThreads();
     plan.processors = std::max(1, QThread::idealThreadCount());
     plan.fixedThreads = fixedThreads;
+    plan.lightPagesTakeOneThread = converterGetsLargePages();
     return plan;
 }

@@ -20,12 +20,19 @@ int threadsForConverter(int processors, int jobs, int unfinished, PageCount page
 }
 
 int ThreadPlan::threadsFor(int jobs, int unfinished, PageCount pages,
-                           std::optional<qint64> otherPages) const {
+                           std::optional<qint64> otherPages,
+                           std::optional<qint64> sourceBytes) const {
     if (!converterTakesThreads) {
         return 0;
     }
-    return fixedThreads > 0 ? fixedThreads
-                            : threadsForConverter(processors, jobs, unfinished, pages, otherPages);
+    if (fixedThreads > 0) {
+        return fixedThreads;
+    }
+    if (lightPagesTakeOneThread && pages && *pages > 0 && sourceBytes &&
+        *sourceBytes < kLightPageBytes * *pages) {
+        return 1;
+    }
+    return threadsForConverter(processors, jobs, unfinished, pages, otherPages);
 }
 
 bool helpOffersThreads(const QString& helpText) {

@@ -28,15 +28,27 @@ int threadsForConverter(int processors, int jobs, int unfinished);
 int threadsForConverter(int processors, int jobs, int unfinished, PageCount pages,
                         std::optional<qint64> otherPages);
 
+// Pages lighter than this on average (the PDF's bytes over its pages) are text and line
+// art; heavier ones carry pictures, such as scans.
+inline constexpr qint64 kLightPageBytes = 100 * 1024;
+
 // What a run knows about threads before its first converter starts.
 struct ThreadPlan {
     bool converterTakesThreads = false;  // the converter's help offers -j/--jobs
     int processors = 1;
     int fixedThreads = 0;  // threads per converter chosen by the user; 0 = by the rule above
+    // With large memory pages (platform/ProcessControl.h) a page of text costs pdf2djvu so
+    // little that its threads cost more than they give: a 400-page book took 76 s with one
+    // thread and 91 s with two on an idle 2-core machine, a 20-page one 3.5 s and 4.0 s
+    // (a scan of 12 pages: 5.3 s and 3.9 s). When set, a file of light pages gets one
+    // thread whatever the rule above says; the user's fixed count still wins.
+    bool lightPagesTakeOneThread = false;
 
     // The thread count to hand to a converter that starts now, or 0 when it gets no option.
+    // sourceBytes: the size of its PDF, which with `pages` tells light pages from heavy.
     int threadsFor(int jobs, int unfinished, PageCount pages = std::nullopt,
-                   std::optional<qint64> otherPages = std::nullopt) const;
+                   std::optional<qint64> otherPages = std::nullopt,
+                   std::optional<qint64> sourceBytes = std::nullopt) const;
 };
 
 // True when a converter's help text offers the thread option ("-j" or "--jobs").

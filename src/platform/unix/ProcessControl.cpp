@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ProcessControl.h"
 
+#include <QFile>
 #include <QProcess>
 
 #include <fcntl.h>
@@ -77,18 +78,59 @@ QString descriptorShortage() {
     return isResourceShortage(failure) ? systemErrorText(failure) : QString();
 }
 
+namespace {
+
+const QString& hugePagesSetting() {
+    static const QString name = QStringLiteral("glibc.malloc.hugetlb");
+    return name;
+}
+
+// The value of the large-pages setting among "name=value" settings joined by ':' (the last
+// one named counts); empty when none names it.
+QString hugePagesValue(const QString& tunables) {
+    QString value;
+    for (const QString& setting : tunables.split(u':', Qt::SkipEmptyParts)) {
+        if (setting.section(u'=', 0, 0) == hugePagesSetting()) {
+            value = setting.section(u'=', 1);
+        }
+    }
+    return value;
+}
+
+}  // namespace
+
 QString converterMemoryTunables(const QString& inherited) {
 #ifdef Q_OS_LINUX
-    // Settings are "name=value" joined by ':'; the user's own choice of the setting wins.
-    static const QString kHugePages = QStringLiteral("glibc.malloc.hugetlb");
+    // The user's own choice of the setting wins.
     for (const QString& setting : inherited.split(u':', Qt::SkipEmptyParts)) {
-        if (setting.section(u'=', 0, 0) == kHugePages) {
+        if (setting.section(u'=', 0, 0) == hugePagesSetting()) {
             return inherited;
         }
     }
-    const QString ours = kHugePages + QStringLiteral("=1");
+    const QString ours = hugePagesSetting() + QStringLiteral("=1");
     return inherited.isEmpty() ? ours : inherited + u':' + ours;
 #else
     return inherited;
+#endif
+}
+
+bool tunablesChooseLargePages(const QString& tunables) {
+    const QString value = hugePagesValue(tunables);
+    return value == QLatin1String("1") || value == QLatin1String("2");
+}
+
+bool converterGetsLargePages() {
+#ifdef Q_OS_LINUX
+    // "always [madvise] never": the mode in brackets is the one in force.
+    QFile modes(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+    if (!modes.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray mode = modes.read(256);
+    const bool offered = mode.contains("[always]") || mode.contains("[madvise]");
+    return offered && tunablesChooseLargePages(
+                          converterMemoryTunables(qEnvironmentVariable("GLIBC_TUNABLES")));
+#else
+    return false;
 #endif
 }

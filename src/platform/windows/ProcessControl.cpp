@@ -37,3 +37,11 @@ QString descriptorShortage() {
 QString converterMemoryTunables(const QString& inherited) {
     return inherited;
 }
+
+bool tunablesChooseLargePages(const QString&) {
+    return false;
+}
+
+bool converterGetsLargePages() {
+    return false;
+}

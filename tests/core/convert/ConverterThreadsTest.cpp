@@ -120,6 +120,34 @@ TEST(ConverterThreads, PlanGivesNoOptionWithoutConverterSupportAndHonoursAFixedC
     EXPECT_EQ(plan.threadsFor(4, 2), 2);
 }
 
+TEST(ConverterThreads, WithLargeMemoryPagesLightPagesTakeOneThread) {
+    struct Case {
+        bool lightPagesTakeOneThread;
+        int fixed;
+        PageCount pages;
+        std::optional<qint64> bytes;
+        int threads;  // one file left, 4 processors
+    };
+    const qint64 kB = 1024;
+    const QList<Case> cases = {
+        {true, 0, 400, 841 * kB, 1},           // a book of text
+        {true, 0, 12, 17900 * kB, 4},          // a scan
+        {true, 0, 10, 10 * 100 * kB, 4},       // exactly at the bound: heavy
+        {true, 0, 10, 10 * 100 * kB - 1, 1},   // just below
+        {true, 0, std::nullopt, 841 * kB, 4},  // pages unknown: the rule
+        {true, 0, 400, std::nullopt, 4},       // size unknown: the rule
+        {true, 0, 0, 1 * kB, 4},               // no pages: the rule
+        {true, 3, 400, 841 * kB, 3},           // the user's count wins
+        {false, 0, 400, 841 * kB, 4},          // without large pages: the rule
+    };
+    for (const Case& c : cases) {
+        ThreadPlan plan{true, 4, c.fixed, c.lightPagesTakeOneThread};
+        EXPECT_EQ(plan.threadsFor(1, 1, c.pages, 0, c.bytes), c.threads)
+            << "pages " << c.pages.value_or(-1) << ", bytes " << c.bytes.value_or(-1) << ", fixed "
+            << c.fixed << ", light rule " << c.lightPagesTakeOneThread;
+    }
+}
+
 TEST(ConverterThreads, HelpTextsWithAndWithoutTheThreadOption) {
     const QList<std::pair<QString, bool>> cases = {
         {" -v, --verbose\n -j, --jobs=N\n -q, --quiet\n", true},  // pdf2djvu 0.9
@@ -236,6 +264,38 @@ TEST_F(ThreadedBatchTest, ALongFileGetsEveryProcessorFromThePagesOfThePlan) {
         }
         BatchRunner runner(conv, 2);
         runner.setThreadPlan(ThreadPlan{true, 2, 0});
+        QSignalSpy finished(&runner, &BatchRunner::finished);
+        runner.start(list);
+        ASSERT_TRUE(fake::waitUntil([&] { return finished.count() == 1; }));
+        ASSERT_EQ(runner.convertedCount(), c.pages.size());
+        for (qsizetype i = 0; i < c.pages.size(); ++i) {
+            const QString args = recorded(static_cast<int>(i));
+            EXPECT_TRUE(args.startsWith("-j " + c.threads[i] + " -o ")) << args.toStdString();
+        }
+    }
+}
+
+TEST_F(ThreadedBatchTest, WithLargeMemoryPagesFilesOfTextKeepOneThread) {
+    struct Case {
+        QList<int> pages;      // per file, in start order
+        QList<int> kilobytes;  // the size of each PDF
+        QStringList threads;   // per file
+    };
+    const QList<Case> cases = {
+        // A long book of text beside a short one: no second thread for it.
+        {{236, 52}, {500, 100}, {"1", "1"}},
+        // Pictures (a scan): the long file still gets both processors.
+        {{4, 1}, {1200, 150}, {"2", "1"}},
+    };
+    const QString conv = converter(fake::Help::WithThreads);
+    for (const Case& c : cases) {
+        QList<BatchRunner::Item> list = items(static_cast<int>(c.pages.size()));
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            list[i].pages = c.pages[i];
+            ASSERT_TRUE(fake::writeFile(list[i].source, QByteArray(c.kilobytes[i] * 1024, 'x')));
+        }
+        BatchRunner runner(conv, 2);
+        runner.setThreadPlan(ThreadPlan{true, 2, 0, true});
         QSignalSpy finished(&runner, &BatchRunner::finished);
         runner.start(list);
         ASSERT_TRUE(fake::waitUntil([&] { return finished.count() == 1; }));

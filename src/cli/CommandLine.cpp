@@ -112,7 +112,8 @@ void addOptions(QCommandLineParser& parser) {
          QStringLiteral("ext"), QStringLiteral("pdf")},
         {kJobs,
          QStringLiteral("Run <n> converters at once (default: the number of processor "
-                        "cores), the files with the most pages first (their pages are "
+                        "cores), the pages shared out over them as evenly as can be "
+                        "planned, the files with the most pages first (their pages are "
                         "counted before the run; by size where they cannot be). With 1, the "
                         "files are converted one after another in the order given."),
          QStringLiteral("n")},

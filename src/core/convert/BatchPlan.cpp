@@ -3,6 +3,7 @@
 
 #include "core/convert/DjvuFileCheck.h"
 #include "core/convert/FileConversion.h"
+#include "core/convert/WorkLanes.h"
 #include "core/paths/OutputClaims.h"
 
 #include <QFileInfo>
@@ -77,17 +78,15 @@ QList<BatchItem> startOrder(QList<BatchItem> items, int jobs,
     if (jobs <= 1) {
         return items;
     }
-    QList<std::pair<qint64, qsizetype>> weighed;
-    weighed.reserve(items.size());
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        weighed.append({weight(items[i].source), i});
+    QList<qint64> weights;
+    weights.reserve(items.size());
+    for (const BatchItem& item : std::as_const(items)) {
+        weights.append(weight(item.source));
     }
-    std::stable_sort(weighed.begin(), weighed.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
     QList<BatchItem> ordered;
     ordered.reserve(items.size());
-    for (const auto& entry : std::as_const(weighed)) {
-        ordered.append(std::move(items[entry.second]));
+    for (const qsizetype index : balancedStartOrder(weights, jobs)) {
+        ordered.append(std::move(items[index]));
     }
     return ordered;
 }

@@ -52,13 +52,14 @@ ResultCheck checkUpToDate(const QString& output, const SourceIdentity& source);
 qint64 sourceSize(const QString& source);
 
 // The order in which a run with `jobs` converters at once should take the planned files:
-// with one job the list order; with more, the heaviest first by `weight`, so that no long
+// with one job the list order; with more, the work by `weight` shared out over the
+// converters as evenly as the plan of WorkLanes.h can, the heaviest first, so that no long
 // conversion is left running alone at the end while the other converters idle. Files of
 // equal weight keep their list order (a file listed twice stays behind its first row).
 QList<BatchItem> startOrder(QList<BatchItem> items, int jobs,
                             const std::function<qint64(const QString&)>& weight = sourceSize);
 
-// The start order by work: the most pages first (see startOrder). A file whose pages are
+// The start order by work in pages (see startOrder). A file whose pages are
 // unknown (item.pages empty) weighs its size in bytes at the pages per byte of the files whose
 // pages are known; with no page known at all, every file weighs its size.
 QList<BatchItem> startOrderByPages(QList<BatchItem> items, int jobs,

@@ -25,7 +25,8 @@ class PageCounter;
 // Converts files with up to `jobs` converters running at once, without threads: each ended
 // converter makes room for the next file, which the runner takes from its source of items
 // (see BatchItemSource) only then. Files are numbered in the order they are taken; the
-// source decides that order (the command line puts the largest first, see startOrder).
+// source decides that order (the command line shares the work out, the largest first; see
+// startOrder).
 //
 // Every source of the run is reserved before the first start, so that no result replaces
 // a file the run converts; output names ("a.djvu", then "a (2).djvu") are claimed in the

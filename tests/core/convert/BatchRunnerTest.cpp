@@ -117,7 +117,7 @@ TEST_F(BatchRunnerTest, RunsUpToTheJobCountAtOnce) {
     }
 }
 
-TEST(BatchStartOrder, WithSeveralJobsTheHeaviestComeFirstAndEqualsKeepTheirOrder) {
+TEST(BatchStartOrder, WithSeveralJobsTheWorkIsSharedOutHeaviestFirstAndEqualsKeepTheirOrder) {
     struct Case {
         int jobs;
         QList<qint64> weights;  // of the sources "0", "1", ... in list order
@@ -129,6 +129,11 @@ TEST(BatchStartOrder, WithSeveralJobsTheHeaviestComeFirstAndEqualsKeepTheirOrder
         {8, {10, 300, 10, 200}, {"1", "3", "0", "2"}},
         {2, {5, 5, 5}, {"0", "1", "2"}},
         {2, {}, {}},
+        // Longest first would end after 178 (85 + 52 + 41 beside 74 + 63); shared as
+        // 85 + 74 and 63 + 52 + 41 the run ends after 159: 74 waits for 85 to end.
+        {2, {41, 52, 63, 74, 85}, {"4", "2", "1", "3", "0"}},
+        // Three converters: 30 + 30, 20 + 20 + 20 twice (longest first ends after 70).
+        {3, {30, 30, 20, 20, 20, 20, 20, 20}, {"0", "2", "4", "3", "5", "1", "6", "7"}},
     };
     for (const Case& c : cases) {
         QList<BatchItem> items;

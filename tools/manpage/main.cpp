@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the manual page of the program from what its --help and --version print, so
 // that the page and the program's own help never disagree, with the date of the newest
-// changelog entry and the sections --help has no place for (FILES, EXAMPLES, REPORTING
-// BUGS).
+// changelog entry and the sections --help has no place for (ENVIRONMENT, FILES, EXAMPLES,
+// REPORTING BUGS).
 // Usage: manpage <program> <summary> <changelog> <bug-report address> <output file>
 
 #include "manpage/ManPage.h"
@@ -45,6 +45,20 @@ Paragraph example(const QString& lines) {
 }
 
 QList<manpage::Section> sections(const QString& bugAddress) {
+    manpage::Section environment{
+        QStringLiteral("ENVIRONMENT"),
+        {tagged(QStringLiteral("GLIBC_TUNABLES"),
+                QStringLiteral(
+                    "Handed on to every converter with glibc.malloc.hugetlb=1 added: large "
+                    "memory pages, which make pdf2djvu much faster where the system offers them "
+                    "(transparent huge pages set to always or madvise). A value that already "
+                    "names that setting is handed on as it is; glibc.malloc.hugetlb=0 keeps "
+                    "the converters on small pages, and a long file of text then gets every "
+                    "processor again by the rule of --threads.")),
+         tagged(QStringLiteral("TMPDIR"),
+                QStringLiteral("Each converter's temporary files go into a folder of its own "
+                               "inside it (/tmp when it is not set), removed when the "
+                               "converter ends."))}};
     manpage::Section files{
         QStringLiteral("FILES"),
         {tagged(QStringLiteral("~/.config/Orvandel/Orvandel.ini"),
@@ -98,7 +112,7 @@ QList<manpage::Section> sections(const QString& bugAddress) {
         {text(QStringLiteral("Report bugs at %1, with the output of tessarine-studio --version "
                              "and, for a file that failed, its line of the --report file.")
                   .arg(bugAddress))}};
-    return {files, examples, bugs};
+    return {environment, files, examples, bugs};
 }
 
 }  // namespace

@@ -16,11 +16,10 @@
 // own, so that neither the window's thread nor a converter's start waits for it. The worker
 // is a plain thread without an event loop: starting it needs no file descriptor, so a
 // process that has run out of them still counts (or fails to open the file, and the count
-// stays unknown) instead of ending. Each
-// count is kept for the run under the file's path, size and modification time: a file
-// changed since its count (same path, other size or time) is unknown again until it is
-// counted anew. A file the PDF library cannot open stays unknown (an empty PageCount);
-// the converter's own verdict decides then.
+// stays unknown) instead of ending. Each count is kept for the run under the file's path,
+// size and modification time: a file changed since its count (same path, other size or
+// time) is unknown again until it is counted anew. A file the PDF library cannot open stays unknown
+// (an empty PageCount); the converter's own verdict decides then.
 //
 //     PageCounter counter;
 //     connect(&counter, &PageCounter::counted, ...);   // one signal per file counted

@@ -3,12 +3,11 @@
 
 #include <algorithm>
 #include <numeric>
-#include <tuple>
 
 namespace {
 
-// Files and lanes above these are left longest first: there every pair would take long to
-// look at, and longest first already ends close to the best.
+// Batches of more files are left longest first: there every pair would take long to look
+// at, and longest first already ends close to the best.
 constexpr qsizetype kMostFilesToTrade = 256;
 constexpr int kMostTrades = 1000;
 
@@ -76,7 +75,11 @@ bool tradeOnce(const QList<qint64>& weights, Lanes& lanes) {
 
 }  // namespace
 
-QList<qsizetype> balancedStartOrder(const QList<qint64>& weights, int jobs) {
+QList<qsizetype> balancedStartOrder(const QList<qint64>& givenWeights, int jobs) {
+    QList<qint64> weights(givenWeights);
+    for (qint64& weight : weights) {
+        weight = std::max<qint64>(0, weight);  // no file takes less than no time
+    }
     const qsizetype files = weights.size();
     QList<qsizetype> heaviestFirst(files);
     std::iota(heaviestFirst.begin(), heaviestFirst.end(), qsizetype{0});
@@ -96,14 +99,10 @@ QList<qsizetype> balancedStartOrder(const QList<qint64>& weights, int jobs) {
         const auto lane = static_cast<int>(
             std::min_element(lanes.load.cbegin(), lanes.load.cend()) - lanes.load.cbegin());
         lanes.laneOf[f] = lane;
-        lanes.load[lane] += std::max<qint64>(0, weights[f]);
+        lanes.load[lane] += weights[f];
     }
     if (files <= kMostFilesToTrade) {
-        QList<qint64> nonNegative(weights);
-        for (qint64& w : nonNegative) {
-            w = std::max<qint64>(0, w);
-        }
-        for (int trade = 0; trade < kMostTrades && tradeOnce(nonNegative, lanes); ++trade) {
+        for (int trade = 0; trade < kMostTrades && tradeOnce(weights, lanes); ++trade) {
         }
     }
 
@@ -112,7 +111,7 @@ QList<qsizetype> balancedStartOrder(const QList<qint64>& weights, int jobs) {
     QList<qint64> laneTime(lanes.load.size(), 0);
     for (const qsizetype f : std::as_const(heaviestFirst)) {
         start[f] = laneTime[lanes.laneOf[f]];
-        laneTime[lanes.laneOf[f]] += std::max<qint64>(0, weights[f]);
+        laneTime[lanes.laneOf[f]] += weights[f];
     }
     QList<qsizetype> order = heaviestFirst;
     std::stable_sort(order.begin(), order.end(),

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cerrno>
+#include <optional>
 
 namespace {
 
@@ -86,9 +87,9 @@ const QString& hugePagesSetting() {
 }
 
 // The value of the large-pages setting among "name=value" settings joined by ':' (the last
-// one named counts); empty when none names it.
-QString hugePagesValue(const QString& tunables) {
-    QString value;
+// one named counts); nothing when none names it.
+std::optional<QString> hugePagesValue(const QString& tunables) {
+    std::optional<QString> value;
     for (const QString& setting : tunables.split(u':', Qt::SkipEmptyParts)) {
         if (setting.section(u'=', 0, 0) == hugePagesSetting()) {
             value = setting.section(u'=', 1);
@@ -102,10 +103,8 @@ QString hugePagesValue(const QString& tunables) {
 QString converterMemoryTunables(const QString& inherited) {
 #ifdef Q_OS_LINUX
     // The user's own choice of the setting wins.
-    for (const QString& setting : inherited.split(u':', Qt::SkipEmptyParts)) {
-        if (setting.section(u'=', 0, 0) == hugePagesSetting()) {
-            return inherited;
-        }
+    if (hugePagesValue(inherited)) {
+        return inherited;
     }
     const QString ours = hugePagesSetting() + QStringLiteral("=1");
     return inherited.isEmpty() ? ours : inherited + u':' + ours;
@@ -115,7 +114,7 @@ QString converterMemoryTunables(const QString& inherited) {
 }
 
 bool tunablesChooseLargePages(const QString& tunables) {
-    const QString value = hugePagesValue(tunables);
+    const std::optional<QString> value = hugePagesValue(tunables);
     return value == QLatin1String("1") || value == QLatin1String("2");
 }
 

@@ -202,6 +202,21 @@ protected:
         return list;
     }
 
+    // Runs the files with two jobs under `plan` and checks the "-j" each one got.
+    void expectThreads(const QList<BatchRunner::Item>& list, const ThreadPlan& plan,
+                       const QStringList& threads) {
+        BatchRunner runner(converter(fake::Help::WithThreads), 2);
+        runner.setThreadPlan(plan);
+        QSignalSpy finished(&runner, &BatchRunner::finished);
+        runner.start(list);
+        ASSERT_TRUE(fake::waitUntil([&] { return finished.count() == 1; }));
+        ASSERT_EQ(runner.convertedCount(), threads.size());
+        for (qsizetype i = 0; i < threads.size(); ++i) {
+            const QString args = recorded(static_cast<int>(i));
+            EXPECT_TRUE(args.startsWith("-j " + threads[i] + " -o ")) << args.toStdString();
+        }
+    }
+
     QString recorded(int i) const {
         return QString::fromUtf8(fake::readAll(bin.filePath(QStringLiteral("f%1.pdf.args").arg(i))))
             .trimmed();
@@ -256,22 +271,12 @@ TEST_F(ThreadedBatchTest, ALongFileGetsEveryProcessorFromThePagesOfThePlan) {
         // Balanced: one thread each.
         {{10, 10}, {"1", "1"}},
     };
-    const QString conv = converter(fake::Help::WithThreads);
     for (const Case& c : cases) {
         QList<BatchRunner::Item> list = items(static_cast<int>(c.pages.size()));
         for (qsizetype i = 0; i < list.size(); ++i) {
             list[i].pages = c.pages[i];
         }
-        BatchRunner runner(conv, 2);
-        runner.setThreadPlan(ThreadPlan{true, 2, 0});
-        QSignalSpy finished(&runner, &BatchRunner::finished);
-        runner.start(list);
-        ASSERT_TRUE(fake::waitUntil([&] { return finished.count() == 1; }));
-        ASSERT_EQ(runner.convertedCount(), c.pages.size());
-        for (qsizetype i = 0; i < c.pages.size(); ++i) {
-            const QString args = recorded(static_cast<int>(i));
-            EXPECT_TRUE(args.startsWith("-j " + c.threads[i] + " -o ")) << args.toStdString();
-        }
+        expectThreads(list, ThreadPlan{true, 2, 0}, c.threads);
     }
 }
 
@@ -287,23 +292,13 @@ TEST_F(ThreadedBatchTest, WithLargeMemoryPagesFilesOfTextKeepOneThread) {
         // Pictures (a scan): the long file still gets both processors.
         {{4, 1}, {1200, 150}, {"2", "1"}},
     };
-    const QString conv = converter(fake::Help::WithThreads);
     for (const Case& c : cases) {
         QList<BatchRunner::Item> list = items(static_cast<int>(c.pages.size()));
         for (qsizetype i = 0; i < list.size(); ++i) {
             list[i].pages = c.pages[i];
             ASSERT_TRUE(fake::writeFile(list[i].source, QByteArray(c.kilobytes[i] * 1024, 'x')));
         }
-        BatchRunner runner(conv, 2);
-        runner.setThreadPlan(ThreadPlan{true, 2, 0, true});
-        QSignalSpy finished(&runner, &BatchRunner::finished);
-        runner.start(list);
-        ASSERT_TRUE(fake::waitUntil([&] { return finished.count() == 1; }));
-        ASSERT_EQ(runner.convertedCount(), c.pages.size());
-        for (qsizetype i = 0; i < c.pages.size(); ++i) {
-            const QString args = recorded(static_cast<int>(i));
-            EXPECT_TRUE(args.startsWith("-j " + c.threads[i] + " -o ")) << args.toStdString();
-        }
+        expectThreads(list, ThreadPlan{true, 2, 0, true}, c.threads);
     }
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/CommandLine.h"
 #include "core/AppInfo.h"
-#include "core/convert/ConverterProcess.h"
+#include "core/converter/ConverterProcess.h"
 #include "core/settings/SettingsStore.h"
 #include "gui/AppContext.h"
 #include "gui/AppIcon.h"

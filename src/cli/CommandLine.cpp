@@ -5,7 +5,7 @@
 #include "cli/ConsoleRun.h"
 #include "core/AppInfo.h"
 #include "core/ProgramFolder.h"
-#include "core/convert/ConverterOptions.h"
+#include "core/converter/pdf2djvu/ConverterOptions.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

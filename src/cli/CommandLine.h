@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/convert/Shard.h"
+#include "core/batch/Shard.h"
 
 #include <QString>
 #include <QStringList>

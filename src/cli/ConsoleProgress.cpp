@@ -3,7 +3,7 @@
 
 #include "cli/RunFigures.h"
 #include "cli/TerminalText.h"
-#include "core/convert/BatchRunner.h"
+#include "core/batch/BatchRunner.h"
 #include "platform/AppendFile.h"
 
 #include <QFileInfo>

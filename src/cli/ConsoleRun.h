@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/convert/BatchPlan.h"
+#include "core/batch/BatchPlan.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/ProgramFolder.h"
 
-#include "core/convert/ConverterLocator.h"
+#include "core/converter/ConverterLocator.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "gui/AppContext.h"
 
 #include "core/ProgramFolder.h"
-#include "core/convert/ConverterProcess.h"
+#include "core/converter/ConverterProcess.h"
 #include "core/settings/SettingsStore.h"
 #include "gui/QtDialogs.h"
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/ConversionRun.h"
 
-#include "core/convert/BatchRunner.h"
-#include "core/convert/ConverterLocator.h"
-#include "core/convert/FileConversion.h"
+#include "core/batch/BatchRunner.h"
+#include "core/converter/ConverterLocator.h"
+#include "core/job/FileConversion.h"
 #include "core/paths/OutputPath.h"
 #include "core/paths/PathHelpers.h"
 #include "core/report/ErrorReport.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/convert/BatchItem.h"
-#include "core/convert/ConverterHelp.h"
-#include "core/convert/WaitProgress.h"
+#include "core/batch/BatchItem.h"
+#include "core/converter/ConverterHelp.h"
+#include "core/batch/WaitProgress.h"
 #include "gui/DialogReporter.h"
 #include "gui/WindowState.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/convert/WaitProgress.h"
+#include "core/batch/WaitProgress.h"
 
 #include <QProgressBar>
 

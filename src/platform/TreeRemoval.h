@@ -16,7 +16,7 @@
 //   removed, whatever their names say: an entry counts only when its owner is the user this
 //   program runs as (also when it runs as root: root removes root's entries only).
 // - Other machines (a folder shared over the network): the caller tells their names apart
-//   (see core/convert/ScratchFiles.h); here their entries are also guarded by owner.
+//   (see core/results/ScratchFiles.h); here their entries are also guarded by owner.
 // - Other runs of the program: the caller picks only names of runs that have ended.
 // - The user by mistake, or someone with write access to a folder below the one removed:
 //   a sub-folder replaced by a symbolic link (at any moment, also between the listing and

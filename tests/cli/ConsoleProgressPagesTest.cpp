@@ -3,7 +3,7 @@
 // run's total as the page lines come, files done of all.
 
 #include "cli/ConsoleProgress.h"
-#include "core/convert/BatchRunner.h"
+#include "core/batch/BatchRunner.h"
 
 #include "support/FakeConverter.h"
 #include "support/QtPrinters.h"

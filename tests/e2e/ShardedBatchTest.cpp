@@ -3,7 +3,7 @@
 // a run stopped midway and started again with --skip-existing. The converter is a stand-in
 // script, so that a batch of dozens of files stays quick.
 
-#include "core/convert/DjvuFileCheck.h"
+#include "core/documents/DjvuFileCheck.h"
 
 #include "support/FakeConverter.h"
 #include "support/FileTree.h"

@@ -3,7 +3,7 @@
 // processor, and a converter without the option run without it. The converter's help is
 // asked for in the background from start-up on; the window never waits for it.
 
-#include "core/convert/ConverterHelp.h"
+#include "core/converter/ConverterHelp.h"
 #include "gui/ConversionRun.h"
 #include "gui/OutputOptions.h"
 #include "gui/ProgressBar.h"

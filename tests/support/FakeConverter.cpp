@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/FakeConverter.h"
 
-#include "core/convert/ConverterProcess.h"
-#include "core/convert/FileConversion.h"
+#include "core/converter/ConverterProcess.h"
+#include "core/job/FileConversion.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

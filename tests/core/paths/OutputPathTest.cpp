@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/paths/OutputClaims.h"
+#include "core/results/OutputClaims.h"
 #include "core/paths/OutputPath.h"
 #include "core/paths/PathIdentity.h"
 

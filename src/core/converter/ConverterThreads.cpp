@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/converter/ConverterThreads.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+int threadsForConverter(int processors, int jobs, int unfinished) {
+    const int together = std::max(1, std::min(jobs, unfinished));
+    return std::max(1, processors / together);
+}
+
+int threadsForConverter(int processors, int jobs, int unfinished, PageCount pages,
+                        std::optional<qint64> otherPages) {
+    const int beside = std::max(1, std::min(jobs, unfinished)) - 1;
+    if (pages && otherPages && beside > 0 && qint64{*pages} * beside > *otherPages) {
+        return std::max(1, processors);
+    }
+    return threadsForConverter(processors, jobs, unfinished);
+}
+
+int ThreadPlan::threadsFor(int jobs, int unfinished, PageCount pages,
+                           std::optional<qint64> otherPages,
+                           std::optional<qint64> sourceBytes) const {
+    if (!converterTakesThreads) {
+        return 0;
+    }
+    if (fixedThreads > 0) {
+        return fixedThreads;
+    }
+    if (lightPagesTakeOneThread && pages && *pages > 0 && sourceBytes &&
+        *sourceBytes < kLightPageBytes * *pages) {
+        return 1;
+    }
+    return threadsForConverter(processors, jobs, unfinished, pages, otherPages);
+}
+
+bool helpOffersThreads(const QString& helpText) {
+    // An option as help texts list it: at the start of a line or after a comma or blank,
+    // followed by a blank, a comma, "=", "N" or the end of the line ("-j, --jobs=N").
+    static const QRegularExpression option(
+        QStringLiteral(R"((?:^|[\s,])(?:-j|--jobs)(?=[\s,=\[<N]|$))"),
+        QRegularExpression::MultilineOption);
+    return option.match(helpText).hasMatch();
+}

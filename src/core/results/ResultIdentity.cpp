@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/results/ResultIdentity.h"
+
+#include "platform/ResultStamps.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+const QString kAttribute = QStringLiteral("tessarine.source");
+
+// The record file of a result: named after the result's name, which the hidden folder may
+// not hold as it is (length, characters the file system refuses).
+QString recordName(const QString& output) {
+    const QByteArray name = QFileInfo(output).fileName().toUtf8();
+    return QString::fromLatin1(QCryptographicHash::hash(name, QCryptographicHash::Sha256).toHex()) +
+           QStringLiteral(".json");
+}
+
+qint64 modifiedMs(const QFileInfo& info) {
+    return info.lastModified().toMSecsSinceEpoch();
+}
+
+std::optional<ResultStamp> readStamp(const QString& output) {
+    QByteArray data;
+    StampOutcome got = readStampAttribute(output, kAttribute, &data);
+    if (got == StampOutcome::Missing || got == StampOutcome::Unsupported) {
+        got = readStampFile(QFileInfo(output).path(), recordName(output), &data);
+    }
+    if (got != StampOutcome::Done) {
+        return std::nullopt;
+    }
+    return decodeStamp(data);
+}
+
+ResultStamp stampFor(const QString& result, const SourceIdentity& source) {
+    const QFileInfo info(result);
+    return ResultStamp{source, info.size(), modifiedMs(info)};
+}
+
+}  // namespace
+
+bool SourceIdentity::operator==(const SourceIdentity& other) const {
+    return relativePath == other.relativePath && bytes == other.bytes &&
+           modifiedMs == other.modifiedMs && converterOptions == other.converterOptions;
+}
+
+SourceIdentity identityOfSource(const QString& source, const QString& relativePath,
+                                const QStringList& converterOptions) {
+    SourceIdentity identity{relativePath, -1, 0, converterOptions};
+    const QFileInfo info(source);
+    if (info.isFile()) {
+        identity.bytes = info.size();
+        identity.modifiedMs = modifiedMs(info);
+    }
+    return identity;
+}
+
+QByteArray encodeStamp(const ResultStamp& stamp) {
+    QJsonObject object;
+    object.insert(QStringLiteral("source"), stamp.source.relativePath);
+    object.insert(QStringLiteral("source_bytes"), stamp.source.bytes);
+    object.insert(QStringLiteral("source_modified_ms"), stamp.source.modifiedMs);
+    object.insert(QStringLiteral("converter_options"),
+                  QJsonArray::fromStringList(stamp.source.converterOptions));
+    object.insert(QStringLiteral("output_bytes"), stamp.outputBytes);
+    object.insert(QStringLiteral("output_modified_ms"), stamp.outputModifiedMs);
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+std::optional<ResultStamp> decodeStamp(const QByteArray& data) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        return std::nullopt;
+    }
+    const QJsonObject object = document.object();
+    const QJsonValue source = object.value(QStringLiteral("source"));
+    const QJsonValue options = object.value(QStringLiteral("converter_options"));
+    const QStringList numbers{QStringLiteral("source_bytes"), QStringLiteral("source_modified_ms"),
+                              QStringLiteral("output_bytes"), QStringLiteral("output_modified_ms")};
+    if (!source.isString() || !options.isArray()) {
+        return std::nullopt;
+    }
+    for (const QString& key : numbers) {
+        if (!object.value(key).isDouble()) {
+            return std::nullopt;
+        }
+    }
+    ResultStamp stamp;
+    stamp.source.relativePath = source.toString();
+    for (const QJsonValue& option : options.toArray()) {
+        if (!option.isString()) {
+            return std::nullopt;
+        }
+        stamp.source.converterOptions << option.toString();
+    }
+    const auto number = [&object](const QString& key) {
+        return static_cast<qint64>(object.value(key).toDouble());
+    };
+    stamp.source.bytes = number(numbers[0]);
+    stamp.source.modifiedMs = number(numbers[1]);
+    stamp.outputBytes = number(numbers[2]);
+    stamp.outputModifiedMs = number(numbers[3]);
+    return stamp;
+}
+
+bool stampUnfinishedResult(const QString& unfinishedOutput, const SourceIdentity& source) {
+    return writeStampAttribute(unfinishedOutput, kAttribute,
+                               encodeStamp(stampFor(unfinishedOutput, source))) ==
+           StampOutcome::Done;
+}
+
+bool recordMovedResult(const QString& output, const SourceIdentity& source) {
+    return writeStampFile(QFileInfo(output).path(), recordName(output),
+                          encodeStamp(stampFor(output, source))) == StampOutcome::Done;
+}
+
+ResultCheck checkExistingResult(const QString& output, const SourceIdentity& source) {
+    const QFileInfo info(output);
+    if (!info.exists() && !info.isSymLink()) {
+        return {ExistingResult::None, QString()};
+    }
+    const std::optional<ResultStamp> stamp = info.isSymLink() ? std::nullopt : readStamp(output);
+    if (!stamp) {
+        return {ExistingResult::Unproven,
+                QStringLiteral("converted again: nothing proves which source the earlier "
+                               "result was made from")};
+    }
+    if (stamp->outputBytes != info.size() || stamp->outputModifiedMs != modifiedMs(info)) {
+        return {
+            ExistingResult::Changed,
+            QStringLiteral("converted again: the earlier result was changed after it was made")};
+    }
+    if (stamp->source.relativePath != source.relativePath) {
+        return {ExistingResult::OtherSource,
+                QStringLiteral("the earlier result of that name was made from %1")
+                    .arg(stamp->source.relativePath)};
+    }
+    if (stamp->source.bytes != source.bytes || stamp->source.modifiedMs != source.modifiedMs) {
+        return {
+            ExistingResult::SourceChanged,
+            QStringLiteral("converted again: the source has changed since its result was made")};
+    }
+    if (stamp->source.converterOptions != source.converterOptions) {
+        return {ExistingResult::OptionsChanged,
+                QStringLiteral("converted again: the earlier result was made with other converter "
+                               "options")};
+    }
+    return {ExistingResult::UpToDate, QString()};
+}

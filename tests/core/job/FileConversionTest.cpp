@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/converter/ConverterProcess.h"
+#include "core/job/FileConversion.h"
+#include "core/results/OutputClaims.h"
+
+#include "support/FakeConverter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FileConversionTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir(dir.path()).mkpath("in"));
+        ASSERT_TRUE(QDir(dir.path()).mkpath("out"));
+        ASSERT_TRUE(QDir(dir.path()).mkpath("bin"));
+        ASSERT_TRUE(fake::writeFile(source, "%PDF-1.4 stand-in"));
+    }
+    QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
+    QString converter(const QString& body) {
+        return fake::writeConverter(path("bin"), "conv", body);
+    }
+    ConversionResult convert(FileConversion& file) { return fake::convertAndWait(file); }
+
+    QTemporaryDir dir;
+    QString source = path("in/a.pdf");
+    QString output = path("out/a.djvu");
+};
+
+}  // namespace
+
+TEST_F(FileConversionTest, ValidResultReplacesAnEarlierOutput) {
+    ASSERT_TRUE(fake::writeFile(output, "earlier result"));
+    FileConversion file(source, output, converter(fake::kRecordArguments + fake::kWriteDjvu));
+    const ConversionResult result = convert(file);
+
+    EXPECT_TRUE(result.converted) << result.reason.toStdString();
+    EXPECT_EQ(result.failure, FailureKind::None);
+    EXPECT_EQ(result.outputPath, output);
+    EXPECT_EQ(fake::readAll(output), fake::kDjvuBytes);
+    EXPECT_TRUE(fake::leftoverParts(path("out")).isEmpty());
+
+    // The converter wrote to a fresh ASCII name in the output folder, never to the output.
+    const QStringList arguments = fake::recordedArguments(path("bin"));
+    ASSERT_EQ(arguments.size(), 4);
+    EXPECT_EQ(arguments[0], "-o");
+    EXPECT_EQ(QFileInfo(arguments[1]).absolutePath(), path("out"));
+    EXPECT_TRUE(QFileInfo(arguments[1]).fileName().startsWith(".tessarine-"));
+    EXPECT_TRUE(arguments[1].endsWith(".part"));
+    EXPECT_EQ(arguments.mid(2), QStringList({"--", source}));
+    EXPECT_EQ(file.commandLineText(),
+              "\"" + file.program() + "\" -o \"" + output + "\" \"" + source + "\"");
+}
+
+TEST_F(FileConversionTest, FailedRunsKeepTheEarlierOutputAndLeaveNoPartialFile) {
+    struct Case {
+        const char* name;
+        QString body;
+        FailureKind kind;
+        QString reason;
+    };
+    const std::vector<Case> cases = {
+        {"message", "echo 'Unable to load document' >&2; exit 1", FailureKind::ExitCode,
+         "Unable to load document"},
+        {"silent exit", "exit 2", FailureKind::ExitCode, "the converter ended with exit code 2"},
+        {"crash", "echo partial > \"$2\"; kill -SEGV $$", FailureKind::Crashed,
+         "the converter crashed"},
+        {"nothing written", "exit 0", FailureKind::NoOutput, "the converter wrote no DjVu output"},
+        {"garbage", "echo garbage > \"$2\"", FailureKind::NoOutput,
+         "the converter wrote no DjVu output"},
+        {"removed its output", "rm -f \"$2\"", FailureKind::NoOutput,
+         "the converter wrote no DjVu output"},
+        {"valid file but failed", fake::kWriteDjvu + "exit 1", FailureKind::ExitCode,
+         "the converter ended with exit code 1"},
+        // The first 64 bytes of a bundled document whose form is 903 bytes long.
+        {"cut-off DjVu file",
+         "printf 'AT&TFORM\\000\\000\\003\\207DJVM' > \"$2\"; head -c 48 /dev/zero >> \"$2\"",
+         FailureKind::NoOutput, "the converter wrote an incomplete DjVu file"},
+        {"signature only", "printf 'AT&TFORM' > \"$2\"", FailureKind::NoOutput,
+         "the converter wrote an incomplete DjVu file"},
+        // A page form of the right length whose body is text.
+        {"good header, garbage body",
+         "printf 'AT&TFORM\\000\\000\\000\\024DJVUgarbage garbage!' > \"$2\"",
+         FailureKind::NoOutput,
+         "the converter wrote a damaged DjVu file: a part of it reaches past its end"},
+        {"page without its description", "printf 'AT&TFORM\\000\\000\\000\\004DJVU' > \"$2\"",
+         FailureKind::NoOutput,
+         "the converter wrote a damaged DjVu file: a page lacks its page description"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(fake::writeFile(output, "earlier result"));
+        FileConversion file(source, output, converter(c.body));
+        const ConversionResult result = convert(file);
+        EXPECT_FALSE(result.converted);
+        EXPECT_EQ(result.failure, c.kind);
+        EXPECT_EQ(result.reason, c.reason);
+        EXPECT_EQ(fake::readAll(output), "earlier result");
+        EXPECT_TRUE(fake::leftoverParts(path("out")).isEmpty());
+    }
+}
+
+TEST_F(FileConversionTest, OutputThatIsTheSourceIsNeverConverted) {
+    const QString djvu = path("in/b.djvu");
+    ASSERT_TRUE(fake::writeFile(djvu, "source document"));
+    ASSERT_TRUE(QFile::link(path("in"), path("inlink")));
+    const QString program = converter(fake::kRecordArguments + fake::kWriteDjvu);
+    for (const QString& out :
+         {djvu, path("in/./b.djvu"), path("out/../in/b.djvu"), path("inlink/b.djvu")}) {
+        FileConversion file(djvu, out, program);
+        const ConversionResult result = convert(file);
+        EXPECT_FALSE(result.converted) << out.toStdString();
+        EXPECT_EQ(result.failure, FailureKind::SameAsSource);
+        EXPECT_EQ(fake::readAll(djvu), "source document");
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("bin/args.bin")));  // never started
+    EXPECT_TRUE(fake::leftoverParts(path("in")).isEmpty());
+}
+
+TEST_F(FileConversionTest, MissingConverterOrUnwritableFolderFailBeforeStarting) {
+    FileConversion noConverter(source, output, "");
+    EXPECT_FALSE(noConverter.prepare());
+    EXPECT_EQ(noConverter.result().failure, FailureKind::ConverterMissing);
+    EXPECT_EQ(noConverter.result().reason, "converter not found");
+    EXPECT_TRUE(fake::leftoverParts(path("out")).isEmpty());
+
+    ASSERT_TRUE(fake::writeFile(path("afile"), "x"));
+    const QString program = converter(fake::kWriteDjvu);
+    for (const QString& out : {path("missing/a.djvu"), path("afile/a.djvu")}) {
+        FileConversion file(source, out, program);
+        EXPECT_FALSE(file.prepare()) << out.toStdString();
+        EXPECT_EQ(file.result().failure, FailureKind::CannotWriteFolder);
+        EXPECT_TRUE(file.result().reason.contains(QFileInfo(out).absolutePath()))
+            << file.result().reason.toStdString();
+    }
+}
+
+TEST_F(FileConversionTest, SameOutputTwiceInOneRunGetsANumberedName) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("in2"));
+    const QString second = path("in2/a.pdf");
+    ASSERT_TRUE(fake::writeFile(second, "%PDF"));
+    const QString program = converter(fake::kWriteDjvu);
+    OutputClaims claims;
+    FileConversion first(source, output, program, &claims);
+    FileConversion later(second, output, program, &claims);
+    EXPECT_TRUE(convert(first).converted);
+    const ConversionResult result = convert(later);
+    EXPECT_TRUE(result.converted);
+    EXPECT_EQ(result.outputPath, path("out/a (2).djvu"));
+    EXPECT_TRUE(later.commandLineText().contains("\"" + path("out/a (2).djvu") + "\""));
+    EXPECT_EQ(fake::readAll(path("out/a (2).djvu")), fake::kDjvuBytes);
+    EXPECT_EQ(fake::readAll(output), fake::kDjvuBytes);
+}
+
+TEST_F(FileConversionTest, UnfinishedConversionRemovesItsTemporaryOutput) {
+    {
+        FileConversion file(source, output, converter("exit 0"));
+        ASSERT_TRUE(file.prepare());
+        EXPECT_TRUE(QFileInfo::exists(file.temporaryOutput()));
+        EXPECT_EQ(QFileInfo(file.temporaryOutput()).size(), 0);
+    }
+    EXPECT_TRUE(fake::leftoverParts(path("out")).isEmpty());
+
+    // Stopped while running: the temporary output goes, the run counts as failed.
+    FileConversion file(source, output, converter("touch \"$2.ready\"; exec sleep 60"));
+    ASSERT_TRUE(file.prepare());
+    ConverterProcess process;
+    process.setScratchFile(file.temporaryOutput());
+    ASSERT_TRUE(process.start(file.program(), file.arguments()));
+    ASSERT_TRUE(fake::waitForFile(file.temporaryOutput() + ".ready"));
+    QFile::remove(file.temporaryOutput() + ".ready");
+    process.stop();
+    EXPECT_FALSE(QFileInfo::exists(file.temporaryOutput()));
+    EXPECT_EQ(file.finish(process).failure, FailureKind::Stopped);
+    EXPECT_FALSE(QFileInfo::exists(output));
+    EXPECT_TRUE(fake::leftoverParts(path("out")).isEmpty());
+}

@@ -242,10 +242,17 @@ int runConversion(const ConvertRequest& request) {
                               ? outputPathBesideSource(file.source)
                               : outputPathInFolder(request.outputFolder, file.source);
     }
+    // The run's settings, built once: the plan, the report and every file's job read them.
+    RunSettings settings;
+    settings.converter = converter;
+    settings.converterOptions = request.converterOptions;
+    settings.threads = help.planFor(converter, request.threads);
+    settings.timeLimitSeconds = request.timeoutSeconds;
+    // A converter that tells its pages (-v) shows the run's progress by pages.
+    settings.pageLines = helpAnswer && helpAnswer->offersPageLines();
     const BatchPlan plan =
-        planBatch(files, request.shard, request.skipExisting, request.converterOptions);
-    ResultLog log;
-    log.setConverterOptions(request.converterOptions);
+        planBatch(files, request.shard, request.skipExisting, settings.converterOptions);
+    ResultLog log(&settings);
     const QString reportProblem = openReport(log, request.reportFile, files, plan, leftOut);
     if (!reportProblem.isEmpty()) {
         return printUsageError(reportProblem);
@@ -289,23 +296,16 @@ int runConversion(const ConvertRequest& request) {
         return statusWithReport(ExitStatus::Interrupted + signal, log);
     }
 
-    BatchRunner runner(converter, request.jobs);
+    BatchRunner runner(settings, request.jobs);
     runner.setPageCounter(&pageCounter);
-    runner.setThreadPlan(help.planFor(converter, request.threads));
-    if (request.threads > 0 && !runner.threadPlan().converterTakesThreads) {
+    if (request.threads > 0 && !settings.threads.converterTakesThreads) {
         say(QStringLiteral("The converter offers no thread option (-j); --threads is left out."));
     }
-    runner.setConverterOptions(request.converterOptions);
-    runner.setTimeLimit(request.timeoutSeconds);
-    // A converter that tells its pages (-v) shows the run's progress by pages.
-    const bool pageLines =
-        helpAnswer && helpAnswer->answered && helpOffersPageLines(helpAnswer->text);
-    runner.setPageLines(pageLines);
     // With several jobs the longest files start first; the output names stay as planned.
     ListItemSource source(startOrderByPages(toConvert, runner.jobs()));
     ConsoleProgress progress(runner, stderr, errorOutputIsTerminal());
     progress.setPlannedSources(source.sources());
-    if (pageLines) {
+    if (settings.pageLines) {
         qint64 pageTotal = 0;
         for (const BatchItem& item : std::as_const(toConvert)) {
             if (!item.pages) {

@@ -84,7 +84,7 @@ void ResultLog::write(const ResultRecord& record) {
         return;
     }
     QString error;
-    if (writeAll(fd_, resultLine(record, converterOptions_), &error)) {
+    if (writeAll(fd_, resultLine(record, settings_ ? settings_->converterOptions : QStringList()), &error)) {
         ++written_;
         return;
     }

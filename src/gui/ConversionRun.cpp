@@ -3,7 +3,7 @@
 
 #include "core/batch/BatchRunner.h"
 #include "core/converter/ConverterLocator.h"
-#include "core/job/FileConversion.h"
+#include "core/converter/ConverterProfile.h"
 #include "core/paths/OutputPath.h"
 #include "core/paths/PathHelpers.h"
 #include "core/report/ErrorReport.h"
@@ -11,6 +11,7 @@
 #include "core/report/ReportSteps.h"
 #include "gui/Dialogs.h"
 #include "gui/ProgressBar.h"
+#include "gui/RunMessage.h"
 #include "gui/RunRows.h"
 #include "gui/filelist/FileListModel.h"
 
@@ -87,9 +88,9 @@ void ConversionRun::start() {
         if (!rows_) {
             rows_ = std::make_unique<RunRows>(ui_.list);  // the runner needs them all the same
         }
-        // One runner for the whole run, one file at a time; each file's converter and
-        // thread count come with it (see next()).
-        runner_ = new BatchRunner(QString(), 1, this);
+        // One runner for the whole run, one file at a time; each file's settings come with
+        // it (see next()).
+        runner_ = new BatchRunner(RunSettings(), 1, this);
         connect(runner_, &BatchRunner::fileEnded, this, &ConversionRun::onFileEnded);
         connect(runner_, &BatchRunner::finished, this, &ConversionRun::finishRun);
         runner_->start(*this);
@@ -140,13 +141,16 @@ std::optional<BatchItem> ConversionRun::next() {
         // A converter found only now is asked now; until it answers, its files run without
         // a thread option (the window never waits for the answer).
         help_.ask(converter);
-        const ThreadPlan threads = help_.planFor(converter);
-        item.converter = converter;
-        item.threads = threads.threadsFor(1, 1);
+        auto settings = std::make_shared<RunSettings>();
+        settings->converter = converter;
+        settings->threads = help_.planFor(converter);
+        // One file at a time: every processor, as far as the converter takes threads.
+        settings->threads.fixedThreads = settings->threads.threadsFor(1, 1);
+        item.settings = settings;
         proc.step(Step::BuildCommandLine, [&] {
-            FileConversion shown(source, item.outputPath, converter);
-            shown.setThreads(*item.threads);
-            commandLine_ = shown.commandLineText();
+            const ConverterCall call{item.outputPath, source, settings->threads.fixedThreads, {},
+                                     false};
+            commandLine_ = settings->profile->commandLineText(converter, call);
         });
         if (!havePlace) {
             item.refusal = QStringLiteral("no place to save the result was chosen");
@@ -173,9 +177,9 @@ void ConversionRun::finishRun() {
     proc.step(Step::RestorePointer, [&] { ui_.setState(WindowState::Idle); });
     proc.step(Step::ResetBarValue, [&] { ui_.bar.setBarValue(0); });
     proc.step(Step::ResetBarText, [&] { ui_.bar.setBarText(QStringLiteral("Progress Bar")); });
-    const RunReport& report = runner_->report();
+    const RunTally& tally = runner_->tally();
     proc.step(Step::SayRunResult,
-              [&] { message(report.message(ui_.programFolder), report.failedCount() != 0); });
+              [&] { message(runMessage(tally, ui_.programFolder), tally.failedCount() != 0); });
     endRunner();  // called from its finished(): deleted once that has returned
     busy_ = false;
     proc_.reset();

@@ -2,7 +2,6 @@
 #include "core/batch/BatchPlan.h"
 
 #include "core/documents/DjvuFileCheck.h"
-#include "core/job/FileConversion.h"
 #include "core/batch/WorkLanes.h"
 #include "core/results/OutputClaims.h"
 
@@ -28,7 +27,7 @@ BatchPlan planBatch(const QList<BatchFile>& files, const Shard& shard, bool skip
         claims.reserve(file.source);
     }
     for (const BatchFile& file : files) {
-        QString output = FileConversion::claimOutput(file.source, file.outputPath, claims);
+        QString output = claims.claimFor(file.source, file.outputPath);
         // The source is looked at once; every name it may pass over is judged against that.
         const SourceIdentity identity =
             identityOfSource(file.source, file.relativePath, converterOptions);

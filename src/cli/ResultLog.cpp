@@ -84,7 +84,8 @@ void ResultLog::write(const ResultRecord& record) {
         return;
     }
     QString error;
-    if (writeAll(fd_, resultLine(record, settings_ ? settings_->converterOptions : QStringList()), &error)) {
+    if (writeAll(fd_, resultLine(record, settings_ ? settings_->converterOptions : QStringList()),
+                 &error)) {
         ++written_;
         return;
     }

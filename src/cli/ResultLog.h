@@ -68,7 +68,6 @@ public:
     int descriptor() const { return fd_; }
     bool isStandardOutput() const { return standardOutput_; }
 
-
     // Writes one line, with the run's converter options. A failed write is told once on the
     // error output and counted; the run goes on.
     void write(const ResultRecord& record);
@@ -90,7 +89,7 @@ private:
     bool standardOutput_ = false;
     QString error_;
     QHash<int, QElapsedTimer> clocks_;  // the running files of the runner followed
-    const RunSettings* settings_;  // its converter options are written on every line
+    const RunSettings* settings_;       // its converter options are written on every line
     int written_ = 0;
     int lost_ = 0;
 };

@@ -148,8 +148,8 @@ std::optional<BatchItem> ConversionRun::next() {
         settings->threads.fixedThreads = settings->threads.threadsFor(1, 1);
         item.settings = settings;
         proc.step(Step::BuildCommandLine, [&] {
-            const ConverterCall call{item.outputPath, source, settings->threads.fixedThreads, {},
-                                     false};
+            const ConverterCall call{
+                item.outputPath, source, settings->threads.fixedThreads, {}, false};
             commandLine_ = settings->profile->commandLineText(converter, call);
         });
         if (!havePlace) {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/converter/ConverterLocator.h"
 #include "core/batch/RunTally.h"
+#include "core/converter/ConverterLocator.h"
 #include "gui/RunMessage.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/batch/BatchPlan.h"
 
-#include "core/documents/DjvuFileCheck.h"
 #include "core/batch/WorkLanes.h"
+#include "core/documents/DjvuFileCheck.h"
 #include "core/results/OutputClaims.h"
 
 #include <QFileInfo>

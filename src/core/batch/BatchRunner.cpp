@@ -93,8 +93,7 @@ std::optional<int> BatchRunner::takeNext() {
 // Makes the file's job, which claims its output name.
 int BatchRunner::take(Item item) {
     const int index = takenCount();
-    auto job = std::make_unique<ConversionJob>(std::move(item), settings_, claims_,
-                                               *pageCounter_);
+    auto job = std::make_unique<ConversionJob>(std::move(item), settings_, claims_, *pageCounter_);
     connect(job.get(), &ConversionJob::ended, this, [this, index] { onJobEnded(index); });
     connect(job.get(), &ConversionJob::pagesDoneChanged, this,
             [this, index](int pages) { emit pagesDone(index, pages); });

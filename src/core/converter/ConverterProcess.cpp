@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/converter/ConverterProcess.h"
 
-#include "core/results/ScratchFiles.h"
 #include "core/report/ErrorReport.h"
+#include "core/results/ScratchFiles.h"
 #include "platform/ProcessControl.h"
 
 #include <QDeadlineTimer>

@@ -12,8 +12,8 @@ class QProcessEnvironment;
 struct ConverterCall {
     QString output;  // the file it writes
     QString source;
-    int threads = 0;       // its thread option; 0 leaves the option out
-    QStringList options;   // the user's converter options, vetted beforehand
+    int threads = 0;         // its thread option; 0 leaves the option out
+    QStringList options;     // the user's converter options, vetted beforehand
     bool pageLines = false;  // it tells each page as it goes
 };
 

@@ -32,4 +32,3 @@ int ThreadPlan::threadsFor(int jobs, int unfinished, PageCount pages,
     }
     return threadsForConverter(processors, jobs, unfinished, pages, otherPages);
 }
-

@@ -50,4 +50,3 @@ struct ThreadPlan {
                    std::optional<qint64> otherPages = std::nullopt,
                    std::optional<qint64> sourceBytes = std::nullopt) const;
 };
-

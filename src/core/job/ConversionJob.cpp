@@ -134,11 +134,12 @@ bool ConversionJob::waitForCount() {
         return false;
     }
     countAwaited_ = true;
-    awaitingCount_ = connect(&counter_, &PageCounter::counted, this, [this](const QString& counted) {
-        if (counted == request_.source) {
-            onConverterEnded();
-        }
-    });
+    awaitingCount_ =
+        connect(&counter_, &PageCounter::counted, this, [this](const QString& counted) {
+            if (counted == request_.source) {
+                onConverterEnded();
+            }
+        });
     return true;
 }
 

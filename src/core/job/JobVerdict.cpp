@@ -58,7 +58,8 @@ std::optional<QString> sourceRefusal(const QString& source) {
 }  // namespace
 
 QString writeProtectedReason(const QString& output) {
-    return QStringLiteral("%1 is write-protected; it was kept").arg(QDir::toNativeSeparators(output));
+    return QStringLiteral("%1 is write-protected; it was kept")
+        .arg(QDir::toNativeSeparators(output));
 }
 
 std::optional<ConversionResult> refusalBeforeStart(const QString& source, const QString& output,
@@ -83,20 +84,21 @@ std::optional<ConversionResult> refusalBeforeStart(const QString& source, const 
 }
 
 std::optional<ConversionResult> failureOfConverterRun(const ConverterProcess& process,
-                                                      int timeLimitSeconds,
-                                                      const QString& output) {
+                                                      int timeLimitSeconds, const QString& output) {
     const auto fail = [&](FailureKind kind, const QString& why) {
         return ConversionResult::failed(kind, why, output);
     };
     if (!process.wasStarted()) {
-        return fail(FailureKind::StartFailed, QStringLiteral("the converter could not be started: ") +
-                                                  process.startFailureText());
+        return fail(
+            FailureKind::StartFailed,
+            QStringLiteral("the converter could not be started: ") + process.startFailureText());
     }
     if (!process.hasFinished()) {
         return fail(FailureKind::Stopped, QStringLiteral("the converter had not ended"));
     }
     if (timeLimitSeconds > 0) {
-        return fail(FailureKind::TimedOut, QStringLiteral("stopped after %1 s").arg(timeLimitSeconds));
+        return fail(FailureKind::TimedOut,
+                    QStringLiteral("stopped after %1 s").arg(timeLimitSeconds));
     }
     if (process.wasStopped()) {
         return fail(FailureKind::Stopped, QStringLiteral("the conversion was stopped"));
@@ -106,13 +108,14 @@ std::optional<ConversionResult> failureOfConverterRun(const ConverterProcess& pr
         return fail(FailureKind::Crashed,
                     reason.text.isEmpty() ? QStringLiteral("the converter crashed")
                     : reason.diagnosed    ? reason.text
-                                          : QStringLiteral("the converter crashed: ") + reason.text);
+                                       : QStringLiteral("the converter crashed: ") + reason.text);
     }
     if (process.exitCode() != 0) {
-        return fail(FailureKind::ExitCode,
-                    reason.text.isEmpty()
-                        ? QStringLiteral("the converter ended with exit code %1").arg(process.exitCode())
-                        : reason.text);
+        return fail(
+            FailureKind::ExitCode,
+            reason.text.isEmpty()
+                ? QStringLiteral("the converter ended with exit code %1").arg(process.exitCode())
+                : reason.text);
     }
     return std::nullopt;
 }
@@ -134,7 +137,9 @@ std::variant<int, ConversionResult> checkWrittenResult(const QString& written, P
         const QString found =
             *pages < *expected
                 ? QStringLiteral("the result has %1 of %2 pages").arg(*pages).arg(*expected)
-                : QStringLiteral("the result has %1 pages, its source %2").arg(*pages).arg(*expected);
+                : QStringLiteral("the result has %1 pages, its source %2")
+                      .arg(*pages)
+                      .arg(*expected);
         return ConversionResult::failed(
             FailureKind::WrongPageCount,
             found + (QFileInfo::exists(output) ? QStringLiteral("; the earlier output was kept")

@@ -25,8 +25,7 @@ std::optional<ConversionResult> refusalBeforeStart(const QString& source, const 
 // out of time, crashed, a non-zero exit code); nothing for a run that ended well, whose
 // result is then checked.
 std::optional<ConversionResult> failureOfConverterRun(const ConverterProcess& process,
-                                                      int timeLimitSeconds,
-                                                      const QString& output);
+                                                      int timeLimitSeconds, const QString& output);
 
 // The pages of the file the converter wrote, when it is a sound DjVu document (see
 // DjvuFileCheck.h) that DjVuLibre reads with as many pages as its source (when `expected` is

@@ -32,15 +32,15 @@ UnfinishedOutput createUnfinishedOutput(const QString& folder) {
         }
     }
     const QString shortage = descriptorShortage();
-    return UnfinishedOutput{QString(),
-                            QStringLiteral("cannot create a file in the output folder %1: %2")
-                                .arg(QDir::toNativeSeparators(folder),
-                                     shortage.isEmpty() ? error : shortage),
-                            !shortage.isEmpty()};
+    return UnfinishedOutput{
+        QString(),
+        QStringLiteral("cannot create a file in the output folder %1: %2")
+            .arg(QDir::toNativeSeparators(folder), shortage.isEmpty() ? error : shortage),
+        !shortage.isEmpty()};
 }
 
-ResultPlacement placeResult(const QString& unfinished, const QString& output,
-                            bool replaceExisting, const QString& wanted, OutputClaims& claims) {
+ResultPlacement placeResult(const QString& unfinished, const QString& output, bool replaceExisting,
+                            const QString& wanted, OutputClaims& claims) {
     ResultPlacement placement{false, output, QString()};
     bool replace = replaceExisting;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {

@@ -18,8 +18,8 @@ class OutputClaims;
 
 // A new, empty file in `folder` for the converter to write into.
 struct UnfinishedOutput {
-    QString path;  // empty when none could be created
-    QString reason;  // why not, for the user
+    QString path;                   // empty when none could be created
+    QString reason;                 // why not, for the user
     bool shortOfResources = false;  // the system lacked file descriptors; may work later
 };
 UnfinishedOutput createUnfinishedOutput(const QString& folder);
@@ -34,5 +34,5 @@ struct ResultPlacement {
 // Moves `unfinished` onto `output`, replacing a file there only when `replaceExisting`
 // (it was there when the name was claimed); a name taken meanwhile makes it take the next
 // free variant of `wanted` from `claims`.
-ResultPlacement placeResult(const QString& unfinished, const QString& output,
-                            bool replaceExisting, const QString& wanted, OutputClaims& claims);
+ResultPlacement placeResult(const QString& unfinished, const QString& output, bool replaceExisting,
+                            const QString& wanted, OutputClaims& claims);

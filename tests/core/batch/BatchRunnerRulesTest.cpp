@@ -200,7 +200,8 @@ TEST_F(BatchRunnerRulesTest, ShortOfFileDescriptorsAConverterWaitsForAnotherToEn
         ASSERT_TRUE(limit.isSet());
         BatchRunner runner(fake::settingsFor(program), kFiles);
         ASSERT_TRUE(runToEnd(runner, items));
-        EXPECT_EQ(runner.tally().failedCount(), 0) << runner.tally().failures().value(0).reason.toStdString();
+        EXPECT_EQ(runner.tally().failedCount(), 0)
+            << runner.tally().failures().value(0).reason.toStdString();
         EXPECT_EQ(runner.convertedCount(), kFiles);
     }
     EXPECT_EQ(started().size(), kFiles);

@@ -108,7 +108,8 @@ TEST_F(BatchRunnerTest, RunsUpToTheJobCountAtOnce) {
         EXPECT_EQ(mostAtOnce(), jobs);
         EXPECT_EQ(started.count(), names.size());
         EXPECT_EQ(runner.convertedCount(), names.size());
-        EXPECT_EQ(runner.tally().failedCount(), 0) << runner.tally().failures().value(0).reason.toStdString();
+        EXPECT_EQ(runner.tally().failedCount(), 0)
+            << runner.tally().failures().value(0).reason.toStdString();
         for (int i = 0; i < names.size(); ++i) {
             ASSERT_TRUE(runner.result(i).has_value());
             EXPECT_EQ(fake::readAll(runner.result(i)->outputPath), fake::kDjvuBytes);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/converter/ConverterProfile.h"
 #include "core/converter/pdf2djvu/ConverterCommand.h"
 #include "core/converter/pdf2djvu/ConverterOptions.h"
-#include "core/converter/ConverterProfile.h"
 
 #include "support/QtPrinters.h"
 

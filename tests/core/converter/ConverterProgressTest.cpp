@@ -2,10 +2,10 @@
 // pdf2djvu's -v output as it really comes (single-threaded, with threads), read for the
 // pages done and never taken for a failure reason.
 
-#include "core/converter/pdf2djvu/FailureReasons.h"
-#include "core/converter/pdf2djvu/HelpText.h"
 #include "core/converter/ConverterProcess.h"
 #include "core/converter/pdf2djvu/ConverterProgress.h"
+#include "core/converter/pdf2djvu/FailureReasons.h"
+#include "core/converter/pdf2djvu/HelpText.h"
 
 #include "support/QtPrinters.h"
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/converter/pdf2djvu/HelpText.h"
 #include "core/batch/BatchRunner.h"
-#include "core/converter/pdf2djvu/ConverterCommand.h"
 #include "core/converter/ConverterHelp.h"
 #include "core/converter/ConverterThreads.h"
+#include "core/converter/pdf2djvu/ConverterCommand.h"
+#include "core/converter/pdf2djvu/HelpText.h"
 
 #include "support/FakeConverter.h"
 #include "support/QtPrinters.h"

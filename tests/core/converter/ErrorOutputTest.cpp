@@ -57,7 +57,6 @@ TEST(ErrorOutput, TheLineThatNamesTheErrorIsFoundAfterLongProgress) {
     const QString source = QDir(dir.path()).filePath("p600.pdf");
     ASSERT_TRUE(fake::writeFile(source, "%PDF"));
     fake::OneFileJob file(source, QDir(dir.path()).filePath("p600.djvu"),
-                        fake::writeConverter(dir.path(), "conv", cases[0].body));
-    EXPECT_EQ(file.run().reason,
-              "Unable to save document: No space left on device");
+                          fake::writeConverter(dir.path(), "conv", cases[0].body));
+    EXPECT_EQ(file.run().reason, "Unable to save document: No space left on device");
 }

@@ -3,8 +3,8 @@
 // can be counted; otherwise the converter's verdict and the result's structure decide.
 
 #include "core/converter/ConverterLocator.h"
-#include "core/job/ConversionJob.h"
 #include "core/documents/PageCount.h"
+#include "core/job/ConversionJob.h"
 
 #include "support/DjvuBytes.h"
 #include "support/DjvuDump.h"

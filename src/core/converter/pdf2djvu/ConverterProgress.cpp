@@ -83,4 +83,3 @@ QList<int> ConverterPageProgress::addLine(const QString& line) {
     }
     return {};
 }
-

@@ -25,7 +25,6 @@ struct ConverterLine {
     qint64 bytesOut = -1;
 };
 
-
 // Reads one line of the error output (with or without its indentation).
 ConverterLine parseConverterLine(const QString& line);
 

@@ -16,7 +16,6 @@ bool isProgressOrWarning(const QString& line) {
 
 const QString kTemporaryFolderFull = QStringLiteral("the temporary folder is full");
 
-
 }  // namespace
 
 QString reasonFromErrorOutput(const QStringList& lines) {
@@ -47,4 +46,3 @@ QString reasonFromErrorOutput(const QStringList& lines) {
 bool isDiagnosedReason(const QString& reason) {
     return reason.startsWith(kTemporaryFolderFull);
 }
-

@@ -58,6 +58,6 @@ bool tunablesChooseLargePages(const QString& tunables) {
 }
 
 bool converterGetsLargePages() {
-    return systemOffersLargePages() &&
-           tunablesChooseLargePages(converterMemoryTunables(qEnvironmentVariable("GLIBC_TUNABLES")));
+    return systemOffersLargePages() && tunablesChooseLargePages(converterMemoryTunables(
+                                           qEnvironmentVariable("GLIBC_TUNABLES")));
 }

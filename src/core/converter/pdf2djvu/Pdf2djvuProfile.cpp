@@ -33,8 +33,7 @@ public:
         return converterArguments(call.output, call.source, call.threads, optionsOf(call));
     }
     QString commandLineText(const QString& program, const ConverterCall& call) const override {
-        return ::commandLineText(program, call.output, call.source, call.threads,
-                                 optionsOf(call));
+        return ::commandLineText(program, call.output, call.source, call.threads, optionsOf(call));
     }
     bool helpOffersThreads(const QString& helpText) const override {
         return ::helpOffersThreads(helpText);

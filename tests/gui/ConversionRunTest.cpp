@@ -85,7 +85,9 @@ TEST_F(ConversionRunTest, RefusalsBeforeAnythingIsConverted) {
     outputOptions(*w).setOption(SaveOption::BesideSource, false);
     outputFolderEdit(*w).setText(out + "/");
     ASSERT_TRUE(f.convert());
-    EXPECT_EQ(messages().last(), ConversionRun::noSaveOptionMessage());
+    EXPECT_EQ(messages().last(),
+              "Please choose where to save the results: select \"Save results to this folder:\" "
+              "or \"Save results in folder of original file\".");
     EXPECT_EQ(converterRuns(), 0);
     for (const auto& m : f.dialogs.messages) {
         EXPECT_EQ(m.title, "Tessarine");

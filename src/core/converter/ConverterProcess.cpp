@@ -119,20 +119,7 @@ bool ConverterProcess::start(const QString& program, const QStringList& argument
     errno = 0;
     process_->start(resolved, arguments, QIODevice::ReadOnly);
     if (!process_->waitForStarted(-1)) {
-        const int systemError = errno;
-        tempDir_.reset();
-        const QString text = process_->errorString();
-        int shortageError = isResourceShortage(systemError) ? systemError : 0;
-        if (shortageError == 0) {
-            shortageError = resourceShortageIn(text);
-        }
-        if (shortageError != 0) {
-            return failStart(StartFailure::ShortOfResources, systemErrorText(shortageError));
-        }
-        // What was short may have been freed again while the start was undone.
-        const QString shortNow = descriptorShortage();
-        return shortNow.isEmpty() ? failStart(StartFailure::Refused, text)
-                                  : failStart(StartFailure::ShortOfResources, shortNow);
+        return failStartWith(errno);
     }
     started_ = true;
     runningProcesses().insert(this);
@@ -141,6 +128,22 @@ bool ConverterProcess::start(const QString& program, const QStringList& argument
 
 bool ConverterProcess::isRunning() const {
     return process_->state() != QProcess::NotRunning;
+}
+
+bool ConverterProcess::failStartWith(int systemError) {
+    tempDir_.reset();
+    const QString text = process_->errorString();
+    int shortageError = isResourceShortage(systemError) ? systemError : 0;
+    if (shortageError == 0) {
+        shortageError = resourceShortageIn(text);
+    }
+    if (shortageError != 0) {
+        return failStart(StartFailure::ShortOfResources, systemErrorText(shortageError));
+    }
+    // What was short may have been freed again while the start was undone.
+    const QString shortNow = descriptorShortage();
+    return shortNow.isEmpty() ? failStart(StartFailure::Refused, text)
+                              : failStart(StartFailure::ShortOfResources, shortNow);
 }
 
 bool ConverterProcess::failStart(StartFailure failure, const QString& reason) {

@@ -94,6 +94,8 @@ signals:
 
 private:
     bool failStart(StartFailure failure, const QString& reason = QString());
+    // A start that the system refused with `systemError` (errno) or Qt's reason.
+    bool failStartWith(int systemError);
     QProcessEnvironment environment() const;
     void readErrorOutput();
     void readOutput();

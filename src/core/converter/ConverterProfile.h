@@ -23,6 +23,9 @@ struct ConverterReason {
     // The reason was worked out from what it said (a full temporary folder) rather than
     // taken as it is: it holds however the converter ended.
     bool diagnosed = false;
+    // What it said is also what it says when a disk it writes to is full (DjVuLibre's
+    // exception, uncaught): the disks are worth a look.
+    bool mayBeFullDisk = false;
 };
 
 // Follows one converter run's page lines.

@@ -8,9 +8,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -53,6 +55,26 @@ std::optional<QString> sourceRefusal(const QString& source) {
         return QStringLiteral("not a regular file");
     }
     return std::nullopt;
+}
+
+// Less free space than this on a disk the converter wrote to counts as a full disk.
+constexpr qint64 kFullDiskBytes = 64 * 1024;
+
+// Which disk the converter found full, when it says it may have (see ConverterReason): the
+// output folder's, where its unfinished output still lies, or the temporary folder's.
+QString fullDiskReason(const QString& output, const QString& said) {
+    const QString outputFolder = QFileInfo(output).absolutePath();
+    const QString temporaryFolder = QDir::tempPath();
+    for (const auto& [folder, what] : {std::pair{outputFolder, QStringLiteral("output")},
+                                       std::pair{temporaryFolder, QStringLiteral("temporary")}}) {
+        const QStorageInfo disk(folder);
+        if (disk.isValid() && disk.bytesAvailable() < kFullDiskBytes) {
+            return QStringLiteral(
+                       "the disk of the %1 folder %2 is full (the converter ended with: %3)")
+                .arg(what, QDir::toNativeSeparators(folder), said);
+        }
+    }
+    return QString();
 }
 
 }  // namespace
@@ -104,6 +126,11 @@ std::optional<ConversionResult> failureOfConverterRun(const ConverterProcess& pr
         return fail(FailureKind::Stopped, QStringLiteral("the conversion was stopped"));
     }
     const ConverterReason reason = process.failureReason();
+    if (reason.mayBeFullDisk) {
+        if (const QString full = fullDiskReason(output, reason.text); !full.isEmpty()) {
+            return fail(process.crashed() ? FailureKind::Crashed : FailureKind::ExitCode, full);
+        }
+    }
     if (process.crashed()) {
         return fail(FailureKind::Crashed,
                     reason.text.isEmpty() ? QStringLiteral("the converter crashed")

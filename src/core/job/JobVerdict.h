@@ -23,7 +23,8 @@ std::optional<ConversionResult> refusalBeforeStart(const QString& source, const 
 
 // The verdict on a converter run that did not end well (never started, not ended, stopped,
 // out of time, crashed, a non-zero exit code); nothing for a run that ended well, whose
-// result is then checked.
+// result is then checked. A converter that ended as it does when a disk is full, with the
+// output folder's or the temporary folder's disk (nearly) full, is said to have found it full.
 std::optional<ConversionResult> failureOfConverterRun(const ConverterProcess& process,
                                                       int timeLimitSeconds, const QString& output);
 

@@ -14,6 +14,40 @@ bool isProgressOrWarning(const QString& line) {
            line.contains(QStringLiteral("warning"), Qt::CaseInsensitive);
 }
 
+// Control characters of a message shown as "\t", "\r" or "\xNN", so that none reaches a
+// terminal, a report line or a dialog.
+QString withControlsEscaped(const QString& text) {
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\t') {
+            shown += QStringLiteral("\\t");
+        } else if (c == u'\r') {
+            shown += QStringLiteral("\\r");
+        } else if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+// pdf2djvu quotes the value it refuses; a value that holds a line break makes its message
+// come in several lines. They are joined back, each break shown as "\n", so that the reason
+// is the whole message.
+constexpr qsizetype kMostJoinedLines = 8;
+
+QString wholeMessageFrom(const QStringList& lines, qsizetype first) {
+    QString message = lines[first];
+    for (qsizetype next = first + 1;
+         message.count(u'"') % 2 != 0 && next < lines.size() && next - first < kMostJoinedLines;
+         ++next) {
+        message += QStringLiteral("\\n") + lines[next];
+    }
+    return withControlsEscaped(message);
+}
+
 const QString kTemporaryFolderFull = QStringLiteral("the temporary folder is full");
 
 }  // namespace
@@ -35,12 +69,12 @@ QString reasonFromErrorOutput(const QStringList& lines) {
                                           "temporary files: %1)")
                                           .arg(said);
     }
-    for (const QString& line : lines) {
-        if (!isProgressOrWarning(line)) {
-            return line;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!isProgressOrWarning(lines[i])) {
+            return wholeMessageFrom(lines, i);
         }
     }
-    return lines.isEmpty() ? QString() : lines.first();
+    return lines.isEmpty() ? QString() : wholeMessageFrom(lines, 0);
 }
 
 bool isDiagnosedReason(const QString& reason) {

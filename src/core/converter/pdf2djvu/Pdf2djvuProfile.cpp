@@ -46,7 +46,9 @@ public:
     }
     ConverterReason reasonFromErrorOutput(const QStringList& lines) const override {
         const QString text = ::reasonFromErrorOutput(lines);
-        return ConverterReason{text, isDiagnosedReason(text)};
+        // pdf2djvu lets DjVuLibre's exception end it when a write fails.
+        return ConverterReason{text, isDiagnosedReason(text),
+                               text.contains(QStringLiteral("DJVU::GException"))};
     }
     void adjustEnvironment(QProcessEnvironment& environment) const override {
         const QString name = QStringLiteral("GLIBC_TUNABLES");

@@ -16,7 +16,11 @@ class StopSignals;
 // in order). The command line draws nothing while it waits: each wait ends with its answer
 // or with a stop signal.
 
-// Why the folder given with --output-dir cannot take the results; empty when it can.
+// Why the folder given with --output-dir cannot take the results; empty when it can. A look
+// only, to refuse a mistyped name before anything starts: the folder may still be replaced
+// (by another user, another run, a mount) before a result is written, and each result is
+// written and put in place relative to the folder as it is opened then (see core's output
+// claims and file replacement), never through this look.
 QString outputFolderProblem(const QString& folder);
 
 // Asks the converter for its help (whether it takes -j, which options it knows, whether it

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/CommandLine.h"
+#include "cli/CommandLineMain.h"
 #include "core/AppInfo.h"
 #include "core/converter/ConverterProcess.h"
 #include "core/settings/SettingsStore.h"

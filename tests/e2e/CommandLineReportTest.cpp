@@ -151,7 +151,7 @@ TEST(CommandLineReport, EveryEntryTheScanLeavesOutReachesTheReport) {
 
     EXPECT_EQ(outcome.exitCode, 1) << outcome.err.toStdString();
     // On the terminal the names show their bytes as `ls` does.
-    EXPECT_TRUE(outcome.err.contains("tessarine-studio: skipped file $'" + in +
+    EXPECT_TRUE(outcome.err.contains("tessarine-studio: left out file $'" + in +
                                      "/bad\\377.pdf': the file name is not valid UTF-8"))
         << outcome.err.toStdString();
     const QList<QJsonObject> lines = reportLines(report);

@@ -135,16 +135,16 @@ TEST(CommandLineTrust, WhatTheScanLeavesOutIsNamedCountedAndFailsTheRun) {
     EXPECT_EQ(outcome.exitCode, 1) << outcome.err.toStdString();
     // The name that is not UTF-8 is shown with its bytes, as `ls` shows it.
     const QStringList named = {
-        "skipped file $'" + in + "/bad\\377.pdf': the file name is not valid UTF-8; rename it",
-        "skipped file " + in + "/fifo.pdf: not a regular file",
-        "cannot read folder " + in + "/locked: Permission denied",
+        "left out file $'" + in + "/bad\\377.pdf': the file name is not valid UTF-8; rename it",
+        "left out file " + in + "/fifo.pdf: not a regular file",
+        "left out folder " + in + "/locked: Permission denied",
     };
     for (const QString& line : named) {
         EXPECT_TRUE(outcome.err.contains(line + u'\n')) << line.toStdString() << "\nin\n"
                                                         << outcome.err.toStdString();
     }
     EXPECT_TRUE(outcome.err.contains(
-        QRegularExpression("cannot read folder " + QRegularExpression::escape(in) +
+        QRegularExpression("left out folder " + QRegularExpression::escape(in) +
                            "/long/d+(/d+)*: the path is longer than the system allows\n")))
         << outcome.err.toStdString();
     const int leftOut = static_cast<int>(named.size()) + 1;

@@ -333,6 +333,7 @@ int runConversion(const ConvertRequest& request) {
     QCoreApplication::exec();
 
     ConverterProcess::stopAll();  // nothing should be left running; this makes sure
+    removeOrphanRecordsOf(plan.toConvert);
     progress.clearLine();
     writeToStream(stderr, progress.summary().toLocal8Bit());
     return statusWithReport(

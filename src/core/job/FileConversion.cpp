@@ -264,7 +264,8 @@ void FileConversion::saveResult(PageCount pages) {
     }
     // The record goes onto the unfinished file, so that it arrives with the result; where
     // the file system keeps no attributes, it follows as a record file once moved.
-    const bool stamped = identity_ && stampUnfinishedResult(temp_, *identity_);
+    const std::optional<UnfinishedRecord> record =
+        identity_ ? std::make_optional(stampUnfinishedResult(temp_, *identity_)) : std::nullopt;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         // An output that was there when the name was claimed is replaced; one that has
         // appeared since belongs to someone else (another program writing into the same
@@ -273,8 +274,8 @@ void FileConversion::saveResult(PageCount pages) {
         switch (moveFile(temp_, output_, existedAtClaim_, &reason)) {
             case MoveOutcome::Moved:
                 temp_.clear();
-                if (identity_ && !stamped) {
-                    recordMovedResult(output_, *identity_);
+                if (record && !record->onFile) {
+                    recordMovedResult(output_, *record);
                 }
                 result_ = ConversionResult{true, FailureKind::None, QString(), output_};
                 resultPages_ = pages;

@@ -35,7 +35,9 @@
 // - its size, time and hash match the record: a replaced or damaged file, whatever its
 //   size and time, is converted again. Records of earlier versions hold no hash: their
 //   results are converted again once, and then carry one.
-// A result replaced after the check is not used by the run: it is only left where it is.
+// A symlink, FIFO, device or mount point in place of a result is no regular file of the
+// user's own and is never kept. A result replaced after the check is not used by the run:
+// it is only left where it is.
 struct SourceIdentity {
     QString relativePath;  // below the folder named on the command line, "/" separators
     qint64 bytes = -1;
@@ -77,7 +79,16 @@ UnfinishedRecord stampUnfinishedResult(const QString& unfinishedOutput,
 bool recordMovedResult(const QString& output, const UnfinishedRecord& record);
 
 // Removes the record files of `folder`'s hidden folder whose result is gone (a result deleted
-// or moved on a file system without attributes). Returns how many were removed.
+// or moved on a file system without attributes), at the end of a run that wrote there.
+// Returns how many were removed. Who else can write here: the hidden folder of a shared
+// output folder may be another user's, and its records may be written at this moment by
+// another run (a shard, another machine). Only a hidden folder of the user's own is
+// touched, opened relative to `folder` without following a link (a link in its place, or in
+// place of a record, is left alone; a FIFO is never opened); only records of the user's own
+// whose content names their result (the name their file name is made from) are judged, and
+// one is removed only when no entry of that name, of any kind, is in `folder`. A result that
+// another run moves in place between that look and the removal loses its record and is
+// converted again by a later run: time lost, never a wrong result kept.
 int removeOrphanRecords(const QString& folder);
 
 enum class ExistingResult {

@@ -24,6 +24,7 @@ QString recordName(const QString& output) {
 qint64 modifiedMs(const QFileInfo& info) {
     return info.lastModified().toMSecsSinceEpoch();
 }
+
 constexpr qint64 kHashChunk = 1024 * 1024;
 
 // The record of the opened result: its attribute, or else its record file.

@@ -93,6 +93,7 @@ void PageCounter::endChild() {
     timeLimit_.stop();
     child_->disconnect(this);
     killProcessGroup(child_->processId());
+    child_->kill();               // where there are no process groups (Windows), the child itself
     child_->waitForFinished(-1);  // ended by SIGKILL: only its end is collected
     child_.reset();
 }

@@ -215,6 +215,7 @@ int ConsoleRun::convert() {
 
 int ConsoleRun::finish(const BatchRunner& runner, ConsoleProgress& progress) {
     ConverterProcess::stopAll();  // nothing should be left running; this makes sure
+    removeOrphanRecordsOf(plan_.toConvert);
     progress.clearLine();
     writeToStream(stderr, progress.summary().toLocal8Bit());
     return statusWithReport(

@@ -174,7 +174,9 @@ void ConversionJob::keepResult() {
     }
     // The record goes onto the unfinished file, so that it arrives with the result; where
     // the file system keeps no attributes, it follows as a record file once moved.
-    const bool recorded = identity_ && stampUnfinishedResult(unfinished_, *identity_);
+    const std::optional<UnfinishedRecord> record =
+        identity_ ? std::make_optional(stampUnfinishedResult(unfinished_, *identity_))
+                  : std::nullopt;
     const ResultPlacement placement =
         placeResult(unfinished_, output_, existedAtClaim_, request_.outputPath, claims_);
     output_ = placement.output;
@@ -183,8 +185,8 @@ void ConversionJob::keepResult() {
         return;
     }
     unfinished_.clear();
-    if (identity_ && !recorded) {
-        recordMovedResult(output_, *identity_);
+    if (record && !record->onFile) {
+        recordMovedResult(output_, *record);
     }
     resultPages_ = std::get<int>(checked);
     end(ConversionResult::madeAt(output_));

@@ -25,9 +25,12 @@ qint64 modifiedMs(const QFileInfo& info) {
     return info.lastModified().toMSecsSinceEpoch();
 }
 
-std::optional<ResultStamp> readStamp(const QString& output) {
+constexpr qint64 kHashChunk = 1024 * 1024;
+
+// The record of the opened result: its attribute, or else its record file.
+std::optional<ResultStamp> readStamp(const StampedResult& file, const QString& output) {
     QByteArray data;
-    StampOutcome got = readStampAttribute(output, kAttribute, &data);
+    StampOutcome got = file.readAttribute(kAttribute, &data);
     if (got == StampOutcome::Missing || got == StampOutcome::Unsupported) {
         got = readStampFile(QFileInfo(output).path(), recordName(output), &data);
     }
@@ -37,9 +40,36 @@ std::optional<ResultStamp> readStamp(const QString& output) {
     return decodeStamp(data);
 }
 
-ResultStamp stampFor(const QString& result, const SourceIdentity& source) {
-    const QFileInfo info(result);
-    return ResultStamp{source, info.size(), modifiedMs(info)};
+// The hash of the opened file's bytes up to its size at the open; empty when a read fails or
+// the file has shrunk.
+QByteArray hashOf(const StampedResult& file) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray buffer(static_cast<qsizetype>(qMin(kHashChunk, qMax<qint64>(file.size(), 1))),
+                      Qt::Uninitialized);
+    qint64 offset = 0;
+    while (offset < file.size()) {
+        const qint64 got =
+            file.readAt(offset, buffer.data(), qMin<qint64>(buffer.size(), file.size() - offset));
+        if (got <= 0) {
+            return QByteArray();
+        }
+        hash.addData(QByteArrayView(buffer.constData(), got));
+        offset += got;
+    }
+    return hash.result().toHex();
+}
+
+// The result's name in a record file, when the record file is the one of that name.
+QString resultNameOf(const QString& recordFile, const QByteArray& data) {
+    const std::optional<ResultStamp> stamp = decodeStamp(data);
+    if (!stamp || stamp->outputName.isEmpty() || recordName(stamp->outputName) != recordFile) {
+        return QString();
+    }
+    return stamp->outputName;
+}
+
+ResultCheck converted(ExistingResult state, const QString& why) {
+    return {state, QStringLiteral("converted again: ") + why};
 }
 
 }  // namespace
@@ -69,6 +99,12 @@ QByteArray encodeStamp(const ResultStamp& stamp) {
                   QJsonArray::fromStringList(stamp.source.converterOptions));
     object.insert(QStringLiteral("output_bytes"), stamp.outputBytes);
     object.insert(QStringLiteral("output_modified_ms"), stamp.outputModifiedMs);
+    if (!stamp.outputSha256.isEmpty()) {
+        object.insert(QStringLiteral("output_sha256"), QString::fromLatin1(stamp.outputSha256));
+    }
+    if (!stamp.outputName.isEmpty()) {
+        object.insert(QStringLiteral("output_name"), stamp.outputName);
+    }
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -91,7 +127,15 @@ std::optional<ResultStamp> decodeStamp(const QByteArray& data) {
             return std::nullopt;
         }
     }
+    // Fields added since the first records; a record without them is still read.
+    const QJsonValue hash = object.value(QStringLiteral("output_sha256"));
+    const QJsonValue name = object.value(QStringLiteral("output_name"));
+    if (!(hash.isUndefined() || hash.isString()) || !(name.isUndefined() || name.isString())) {
+        return std::nullopt;
+    }
     ResultStamp stamp;
+    stamp.outputSha256 = hash.toString().toLatin1();
+    stamp.outputName = name.toString();
     stamp.source.relativePath = source.toString();
     for (const QJsonValue& option : options.toArray()) {
         if (!option.isString()) {
@@ -109,32 +153,57 @@ std::optional<ResultStamp> decodeStamp(const QByteArray& data) {
     return stamp;
 }
 
-bool stampUnfinishedResult(const QString& unfinishedOutput, const SourceIdentity& source) {
-    return writeStampAttribute(unfinishedOutput, kAttribute,
-                               encodeStamp(stampFor(unfinishedOutput, source))) ==
+UnfinishedRecord stampUnfinishedResult(const QString& unfinishedOutput,
+                                       const SourceIdentity& source) {
+    UnfinishedRecord record;
+    const StampedResult file(unfinishedOutput);
+    if (!file.isOpen()) {
+        return record;
+    }
+    record.stamp = ResultStamp{source, file.size(), file.modifiedMs(), hashOf(file), QString()};
+    record.onFile = !record.stamp.outputSha256.isEmpty() &&
+                    writeStampAttribute(unfinishedOutput, kAttribute, encodeStamp(record.stamp)) ==
+                        StampOutcome::Done;
+    return record;
+}
+
+bool recordMovedResult(const QString& output, const UnfinishedRecord& record) {
+    if (record.stamp.outputSha256.isEmpty()) {
+        return false;  // nothing proves what the result is: no record at all
+    }
+    ResultStamp stamp = record.stamp;
+    stamp.outputName = QFileInfo(output).fileName();
+    return writeStampFile(QFileInfo(output).path(), recordName(output), encodeStamp(stamp)) ==
            StampOutcome::Done;
 }
 
-bool recordMovedResult(const QString& output, const SourceIdentity& source) {
-    return writeStampFile(QFileInfo(output).path(), recordName(output),
-                          encodeStamp(stampFor(output, source))) == StampOutcome::Done;
+int removeOrphanRecords(const QString& folder) {
+    return removeStampFilesWithoutResult(folder, resultNameOf);
 }
 
+// The record is looked at before the bytes: only a result whose record matches in every
+// other respect is read whole for its hash.
 ResultCheck checkExistingResult(const QString& output, const SourceIdentity& source) {
     const QFileInfo info(output);
     if (!info.exists() && !info.isSymLink()) {
         return {ExistingResult::None, QString()};
     }
-    const std::optional<ResultStamp> stamp = info.isSymLink() ? std::nullopt : readStamp(output);
-    if (!stamp) {
-        return {ExistingResult::Unproven,
-                QStringLiteral("converted again: nothing proves which source the earlier "
-                               "result was made from")};
+    const StampedResult file(output);
+    if (file.othersMayWrite()) {
+        return {ExistingResult::OtherOwner,
+                QStringLiteral("%1 belongs to another user, or others may write it; it was left "
+                               "alone and the result takes another name")
+                    .arg(info.fileName())};
     }
-    if (stamp->outputBytes != info.size() || stamp->outputModifiedMs != modifiedMs(info)) {
-        return {
-            ExistingResult::Changed,
-            QStringLiteral("converted again: the earlier result was changed after it was made")};
+    const std::optional<ResultStamp> stamp = file.isOpen() ? readStamp(file, output) : std::nullopt;
+    if (!stamp) {
+        return converted(ExistingResult::Unproven,
+                         QStringLiteral("nothing proves which source the earlier result was "
+                                        "made from"));
+    }
+    if (stamp->outputBytes != file.size() || stamp->outputModifiedMs != file.modifiedMs()) {
+        return converted(ExistingResult::Changed,
+                         QStringLiteral("the earlier result was changed after it was made"));
     }
     if (stamp->source.relativePath != source.relativePath) {
         return {ExistingResult::OtherSource,
@@ -142,14 +211,23 @@ ResultCheck checkExistingResult(const QString& output, const SourceIdentity& sou
                     .arg(stamp->source.relativePath)};
     }
     if (stamp->source.bytes != source.bytes || stamp->source.modifiedMs != source.modifiedMs) {
-        return {
-            ExistingResult::SourceChanged,
-            QStringLiteral("converted again: the source has changed since its result was made")};
+        return converted(ExistingResult::SourceChanged,
+                         QStringLiteral("the source has changed since its result was made"));
     }
     if (stamp->source.converterOptions != source.converterOptions) {
-        return {ExistingResult::OptionsChanged,
-                QStringLiteral("converted again: the earlier result was made with other converter "
-                               "options")};
+        return converted(ExistingResult::OptionsChanged,
+                         QStringLiteral("the earlier result was made with other converter "
+                                        "options"));
+    }
+    if (stamp->outputSha256.isEmpty()) {
+        return converted(ExistingResult::Unproven,
+                         QStringLiteral("the record of the earlier result, made by an earlier "
+                                        "version, holds no hash of its bytes"));
+    }
+    if (hashOf(file) != stamp->outputSha256) {
+        return converted(ExistingResult::Changed,
+                         QStringLiteral("the earlier result was replaced or damaged after it "
+                                        "was made: its bytes differ from those recorded"));
     }
     return {ExistingResult::UpToDate, QString()};
 }

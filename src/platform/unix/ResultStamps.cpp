@@ -2,7 +2,9 @@
 #include "platform/ResultStamps.h"
 
 #include <QFile>
+#include <QList>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -78,6 +80,69 @@ QByteArray freshName() {
     return QByteArrayLiteral(".new-") + QByteArray::number(quint64(random()), 36);
 }
 
+StampOutcome attributeError(int error) {
+    if (error == ENODATA) {
+        return StampOutcome::Missing;
+    }
+    if (error == ERANGE) {
+        return StampOutcome::Refused;
+    }
+    return isUnsupported(error) ? StampOutcome::Unsupported : StampOutcome::Failed;
+}
+
+// The record file `name` of the opened hidden folder: only a regular file of the user's own,
+// not too large, never through a link, never waiting on a FIFO.
+StampOutcome readRecordAt(int folder, const QByteArray& name, QByteArray* value) {
+    const Fd file(
+        ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file.ok()) {
+        return errno == ENOENT ? StampOutcome::Missing : StampOutcome::Refused;
+    }
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
+        info.st_size > kMaxStampBytes) {
+        return StampOutcome::Refused;
+    }
+    QByteArray buffer(static_cast<int>(info.st_size), Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < buffer.size()) {
+        const ssize_t n =
+            ::read(file.get(), buffer.data() + got, static_cast<size_t>(buffer.size() - got));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return StampOutcome::Failed;
+        }
+        got += n;
+    }
+    *value = buffer;
+    return StampOutcome::Done;
+}
+
+// The names of the finished record files in an opened hidden folder (not the ones being
+// written, which have fresh names of their own).
+QList<QByteArray> recordNames(int folder) {
+    QList<QByteArray> names;
+    const int listed = ::dup(folder);
+    DIR* entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!entries) {
+        if (listed >= 0) {
+            ::close(listed);
+        }
+        return names;
+    }
+    ::rewinddir(entries);
+    while (const dirent* entry = ::readdir(entries)) {
+        const QByteArray name(entry->d_name);
+        if (name.endsWith(".json") && !name.startsWith('.')) {
+            names.append(name);
+        }
+    }
+    ::closedir(entries);
+    return names;
+}
+
 }  // namespace
 
 QString stampFolderName() {
@@ -99,13 +164,7 @@ StampOutcome readStampAttribute(const QString& path, const QString& name, QByteA
     const ssize_t length = ::lgetxattr(file.constData(), attributeName(name).constData(),
                                        buffer.data(), static_cast<size_t>(buffer.size()));
     if (length < 0) {
-        if (errno == ENODATA) {
-            return StampOutcome::Missing;
-        }
-        if (errno == ERANGE) {
-            return StampOutcome::Refused;
-        }
-        return isUnsupported(errno) ? StampOutcome::Unsupported : StampOutcome::Failed;
+        return attributeError(errno);
     }
     buffer.truncate(static_cast<int>(length));
     *value = buffer;
@@ -155,29 +214,110 @@ StampOutcome readStampFile(const QString& outputFolder, const QString& recordNam
     if (!folder.ok()) {
         return error == ENOENT ? StampOutcome::Missing : StampOutcome::Refused;
     }
-    const Fd file(::openat(folder.get(), QFile::encodeName(recordName).constData(),
-                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!file.ok()) {
-        return errno == ENOENT ? StampOutcome::Missing : StampOutcome::Refused;
-    }
+    return readRecordAt(folder.get(), QFile::encodeName(recordName), value);
+}
+
+StampedResult::StampedResult(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    int fd = -1;
+    do {
+        fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
-        info.st_size > kMaxStampBytes) {
-        return StampOutcome::Refused;
+    const bool opened = fd >= 0 && ::fstat(fd, &info) == 0;
+    if (!opened && ::lstat(name.constData(), &info) != 0) {
+        info = {};
+        info.st_uid = ::geteuid();  // nothing there: no one's file
     }
-    QByteArray buffer(static_cast<int>(info.st_size), Qt::Uninitialized);
-    qint64 got = 0;
-    while (got < buffer.size()) {
-        const ssize_t n =
-            ::read(file.get(), buffer.data() + got, static_cast<size_t>(buffer.size() - got));
-        if (n < 0 && errno == EINTR) {
-            continue;
+    // A group folder gives its files its own group: its members may write them.
+    const bool groupMayWrite = (info.st_mode & S_IWGRP) != 0 && info.st_gid != ::getegid();
+    const bool othersMayChange = (info.st_mode & S_IWOTH) != 0 || groupMayWrite;
+    othersMayWrite_ = info.st_uid != ::geteuid() || (!S_ISLNK(info.st_mode) && othersMayChange);
+    if (!opened || !S_ISREG(info.st_mode)) {
+        if (fd >= 0) {
+            ::close(fd);
         }
-        if (n <= 0) {
-            return StampOutcome::Failed;
-        }
-        got += n;
+        return;
     }
+    handle_ = fd;
+    size_ = static_cast<qint64>(info.st_size);
+    modifiedMs_ = qint64{info.st_mtim.tv_sec} * 1000 + info.st_mtim.tv_nsec / 1000000;
+}
+
+StampedResult::~StampedResult() {
+    if (handle_ >= 0) {
+        ::close(handle_);
+    }
+}
+
+StampOutcome StampedResult::readAttribute(const QString& name, QByteArray* value) const {
+    if (handle_ < 0) {
+        return StampOutcome::Failed;
+    }
+    QByteArray buffer(kMaxStampBytes, Qt::Uninitialized);
+    const ssize_t length = ::fgetxattr(handle_, attributeName(name).constData(), buffer.data(),
+                                       static_cast<size_t>(buffer.size()));
+    if (length < 0) {
+        return attributeError(errno);
+    }
+    buffer.truncate(static_cast<int>(length));
     *value = buffer;
     return StampOutcome::Done;
+}
+
+qint64 StampedResult::readAt(qint64 offset, char* buffer, qint64 length) const {
+    if (handle_ < 0 || offset < 0 || length < 0) {
+        return -1;
+    }
+    qint64 done = 0;
+    while (done < length) {
+        const ssize_t got = ::pread(handle_, buffer + done, static_cast<size_t>(length - done),
+                                    static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return -1;
+        }
+        if (got == 0) {
+            break;
+        }
+        done += got;
+    }
+    return done;
+}
+
+int removeStampFilesWithoutResult(
+    const QString& outputFolder,
+    const std::function<QString(const QString& recordName, const QByteArray& record)>&
+        resultNameOf) {
+    const Fd folder(
+        ::open(QFile::encodeName(outputFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.ok()) {
+        return 0;
+    }
+    const Fd stamps(::openat(folder.get(), QFile::encodeName(stampFolderName()).constData(),
+                             O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    // In a hidden folder of another user, names may be swapped under us: nothing is removed.
+    if (!stamps.ok() || ::fstat(stamps.get(), &info) != 0 || info.st_uid != ::geteuid()) {
+        return 0;
+    }
+    int removed = 0;
+    for (const QByteArray& name : recordNames(stamps.get())) {
+        QByteArray record;
+        if (readRecordAt(stamps.get(), name, &record) != StampOutcome::Done) {
+            continue;
+        }
+        const QByteArray result = QFile::encodeName(resultNameOf(QFile::decodeName(name), record));
+        if (result.isEmpty() || result.contains('/') || result == "." || result == "..") {
+            continue;
+        }
+        struct stat resultInfo {};
+        if (::fstatat(folder.get(), result.constData(), &resultInfo, AT_SYMLINK_NOFOLLOW) != 0 &&
+            errno == ENOENT && ::unlinkat(stamps.get(), name.constData(), 0) == 0) {
+            ++removed;
+        }
+    }
+    return removed;
 }

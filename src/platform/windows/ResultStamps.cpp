@@ -59,3 +59,60 @@ StampOutcome readStampFile(const QString& outputFolder, const QString& recordNam
     *value = file.readAll();
     return StampOutcome::Done;
 }
+
+// Windows has no owner check in the sense of Unix modes here: a result is taken as the
+// user's own when it is a regular file and no link; its records live in the hidden folder.
+StampedResult::StampedResult(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile()) {
+        return;
+    }
+    auto* file = new QFile(path);
+    if (!file->open(QIODevice::ReadOnly)) {
+        delete file;
+        return;
+    }
+    handle_ = file->handle();
+    file_ = file;
+    size_ = file->size();
+    modifiedMs_ = info.lastModified().toMSecsSinceEpoch();
+}
+
+StampedResult::~StampedResult() {
+    delete static_cast<QFile*>(file_);
+}
+
+StampOutcome StampedResult::readAttribute(const QString&, QByteArray*) const {
+    return StampOutcome::Unsupported;
+}
+
+qint64 StampedResult::readAt(qint64 offset, char* buffer, qint64 length) const {
+    auto* file = static_cast<QFile*>(file_);
+    if (!file || !file->seek(offset)) {
+        return -1;
+    }
+    return file->read(buffer, length);
+}
+
+int removeStampFilesWithoutResult(
+    const QString& outputFolder,
+    const std::function<QString(const QString& recordName, const QByteArray& record)>&
+        resultNameOf) {
+    const QDir stamps(outputFolder + QLatin1Char('/') + stampFolderName());
+    if (QFileInfo(stamps.path()).isSymLink()) {
+        return 0;
+    }
+    int removed = 0;
+    for (const QString& name : stamps.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+        QByteArray record;
+        if (readStampFile(outputFolder, name, &record) != StampOutcome::Done) {
+            continue;
+        }
+        const QString result = resultNameOf(name, record);
+        if (!result.isEmpty() && !result.contains(QLatin1Char('/')) &&
+            !QFileInfo::exists(outputFolder + QLatin1Char('/') + result) && stamps.remove(name)) {
+            ++removed;
+        }
+    }
+    return removed;
+}

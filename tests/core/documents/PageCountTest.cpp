@@ -8,6 +8,7 @@
 
 #include "support/DjvuBytes.h"
 #include "support/FakeConverter.h"
+#include "support/ProcessState.h"
 #include "support/QtPrinters.h"
 
 #include "pdfgen/PdfWriter.h"
@@ -23,8 +24,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <poppler-global.h>
 
 #include <atomic>
 #include <memory>
@@ -52,90 +51,6 @@ protected:
     }
 
     QTemporaryDir dir;
-};
-
-// A count the test holds: the PDF library reports what it finds wrong in a damaged file to
-// the function set here, on the counting thread. The first report waits there until the
-// counter has dropped the files still waiting, as it does when it ends; a counter that never
-// drops them is let go after half a minute, so that the test fails instead of hanging.
-class HeldCount {
-public:
-    // The counter silences the library once, at its first count: this comes after that.
-    explicit HeldCount(const QString& damaged) {
-        countPdfPages(damaged);
-        poppler::set_debug_error_function(&HeldCount::report, this);
-    }
-    ~HeldCount() { poppler::set_debug_error_function(&HeldCount::ignore, nullptr); }
-    HeldCount(const HeldCount&) = delete;
-    HeldCount& operator=(const HeldCount&) = delete;
-
-    // Before the counter counts.
-    void holdUntilDropped(const PageCounter* counter) { counter_ = counter; }
-    // Waits until the damaged file's count is held.
-    bool entered() { return entered_.tryAcquire(1, 30000); }
-    // Read after the counter has ended.
-    bool releasedByDrop() const { return releasedByDrop_; }
-
-private:
-    static void report(const std::string& /*message*/, void* closure) {
-        static_cast<HeldCount*>(closure)->hold();
-    }
-    static void ignore(const std::string& /*message*/, void* /*closure*/) {}
-    void hold() {
-        if (held_.exchange(true) || !counter_) {
-            return;
-        }
-        entered_.release();
-        const QDeadlineTimer failsafe(30000);
-        while (counter_->waitingCount() != 0 && !failsafe.hasExpired()) {
-            std::this_thread::yield();
-        }
-        releasedByDrop_ = counter_->waitingCount() == 0;
-    }
-
-    const PageCounter* counter_ = nullptr;
-    std::atomic<bool> held_{false};
-    QSemaphore entered_;
-    bool releasedByDrop_ = false;
-};
-
-// The names of the files opened in a folder from now on, as the kernel reports them.
-class OpenedFiles {
-public:
-    explicit OpenedFiles(const QString& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        watching_ = fd_ >= 0 &&
-                    ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_OPEN) >= 0;
-    }
-    ~OpenedFiles() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    OpenedFiles(const OpenedFiles&) = delete;
-    OpenedFiles& operator=(const OpenedFiles&) = delete;
-
-    bool watching() const { return watching_; }
-    // Each name once, in the order first opened.
-    QStringList names() const {
-        QStringList names;
-        alignas(inotify_event) char buffer[16384];
-        ssize_t length = 0;
-        while ((length = ::read(fd_, buffer, sizeof buffer)) > 0) {
-            for (ssize_t at = 0; at < length;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                const QString name = event->len > 0 ? QFile::decodeName(event->name) : QString();
-                if (!name.isEmpty() && !names.contains(name)) {
-                    names << name;
-                }
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        }
-        return names;
-    }
-
-private:
-    int fd_;
-    bool watching_ = false;
 };
 
 }  // namespace
@@ -236,27 +151,31 @@ TEST_F(PageCountTest, CounterCountsAheadAndForgetsAChangedFile) {
 }
 
 TEST_F(PageCountTest, CounterEndsWithoutCountingWhatIsStillWaiting) {
-    const QString damaged = path("held.pdf");
-    ASSERT_TRUE(fake::writeFile(damaged, "%PDF-1.4 no objects, no cross-references"));
+    // A stand-in counting child that notes each path it reads and holds on the first one.
+    const QString counterProgram = fake::writeConverter(
+        dir.path(), "counter",
+        "echo $$ > \"$HERE/pid\"\n"
+        "stdbuf -oL tr '\\000' '\\n' | {\n"
+        "  IFS= read -r first; printf '%s\\n' \"$first\" > \"$HERE/asked.new\"\n"
+        "  mv \"$HERE/asked.new\" \"$HERE/asked\"; sleep 600 & wait\n"
+        "}\n");
     const QStringList waiting = {pdf("two.pdf", 2), pdf("three.pdf", 3), pdf("four.pdf", 4)};
-    HeldCount held(damaged);
-    OpenedFiles opened(dir.path());
-    ASSERT_TRUE(opened.watching());
+    const QString held = pdf("held.pdf", 1);
 
     auto counter = std::make_unique<PageCounter>();
+    counter->setCountingProgram(counterProgram);
     QSignalSpy counted(counter.get(), &PageCounter::counted);
-    held.holdUntilDropped(counter.get());
-    counter->countAhead(QStringList({damaged}) + waiting);
-    ASSERT_TRUE(held.entered()) << "the damaged file is being counted";
-    EXPECT_EQ(counter->waitingCount(), 3);
+    counter->countAhead(QStringList({held}) + waiting);
+    ASSERT_TRUE(fake::waitForFile(path("asked"))) << "the first file is being counted";
     for (const QString& file : waiting) {
         EXPECT_TRUE(counter->isPending(file)) << file.toStdString();
         EXPECT_EQ(counter->knownPages(file), std::nullopt) << file.toStdString();
     }
+    const qint64 child = fake::readAll(path("pid")).trimmed().toLongLong();
 
-    counter.reset();  // while the damaged file is counted and the others wait
-    EXPECT_TRUE(held.releasedByDrop()) << "the waiting files were dropped as the counter ended";
-    EXPECT_EQ(opened.names(), QStringList({"held.pdf"})) << "no waiting file was opened";
+    counter.reset();  // while the first file is counted and the others wait
+    EXPECT_FALSE(fake::processAlive(child)) << "the counting child ended with the counter";
+    EXPECT_EQ(fake::readAll(path("asked")), held.toUtf8() + "\n") << "no waiting file was asked";
     QCoreApplication::processEvents();
     EXPECT_TRUE(counted.isEmpty()) << "nothing is said of a count after the counter ended";
 }

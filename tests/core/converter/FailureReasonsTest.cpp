@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(FailureReasons, AMessageOfSeveralLinesIsKeptWholeWithItsControlsShown) {
+TEST(FailureReasons, AMessageOfSeveralLinesIsKeptWhole) {
     struct Case {
         const char* name;
         QStringList lines;
@@ -15,14 +15,15 @@ TEST(FailureReasons, AMessageOfSeveralLinesIsKeptWholeWithItsControlsShown) {
         // pdf2djvu on --dpi=$'300\n-o/tmp/x': the quoted value holds the line break.
         {"quoted value over two lines",
          {"\"300", "-o/tmp/x\" is not a valid number", "Usage:", "   pdf2djvu [-o <file>]"},
-         "\"300\\n-o/tmp/x\" is not a valid number"},
+         "\"300\n-o/tmp/x\" is not a valid number"},
         {"quoted value over three lines",
          {"\"a", "b", "c\" is not a valid number", "Usage:"},
-         "\"a\\nb\\nc\" is not a valid number"},
+         "\"a\nb\nc\" is not a valid number"},
         // Lines of their own stay apart.
         {"two messages", {"Unable to load document", "Another line"}, "Unable to load document"},
-        {"a quote that never closes", {"\"x", "y", "z"}, "\"x\\ny\\nz"},
-        {"control characters", {QString("bad\tvalue\x1b[2J\r")}, "bad\\tvalue\\x1b[2J\\r"},
+        {"a quote that never closes", {"\"x", "y", "z"}, "\"x\ny\nz"},
+        // Shown escaped by the terminal and the report, not here.
+        {"control characters", {QString("bad\tvalue\x1b[2J")}, QString("bad\tvalue\x1b[2J")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(reasonFromErrorOutput(c.lines), c.reason) << c.name;

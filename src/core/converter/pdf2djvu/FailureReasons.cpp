@@ -14,28 +14,9 @@ bool isProgressOrWarning(const QString& line) {
            line.contains(QStringLiteral("warning"), Qt::CaseInsensitive);
 }
 
-// Control characters of a message shown as "\t", "\r" or "\xNN", so that none reaches a
-// terminal, a report line or a dialog.
-QString withControlsEscaped(const QString& text) {
-    QString shown;
-    shown.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == u'\t') {
-            shown += QStringLiteral("\\t");
-        } else if (c == u'\r') {
-            shown += QStringLiteral("\\r");
-        } else if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
-            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
-
 // pdf2djvu quotes the value it refuses; a value that holds a line break makes its message
-// come in several lines. They are joined back, each break shown as "\n", so that the reason
-// is the whole message.
+// come in several lines. They are joined back, so that the reason is the whole message; its
+// control characters are left for the display to show escaped (the terminal and the report).
 constexpr qsizetype kMostJoinedLines = 8;
 
 QString wholeMessageFrom(const QStringList& lines, qsizetype first) {
@@ -43,9 +24,9 @@ QString wholeMessageFrom(const QStringList& lines, qsizetype first) {
     for (qsizetype next = first + 1;
          message.count(u'"') % 2 != 0 && next < lines.size() && next - first < kMostJoinedLines;
          ++next) {
-        message += QStringLiteral("\\n") + lines[next];
+        message += QLatin1Char('\n') + lines[next];
     }
-    return withControlsEscaped(message);
+    return message;
 }
 
 const QString kTemporaryFolderFull = QStringLiteral("the temporary folder is full");

@@ -9,8 +9,7 @@
 // The line of the error output that says why it failed: the first one that is not progress
 // (a document name with a colon, "- page ..." lines, figures) or a warning, else the first
 // line; empty when there are none. A message that quotes a value holding a line break comes
-// in several lines and is joined back ("\n" for each break); control characters are shown
-// escaped ("\t", "\x1b").
+// in several lines and is kept whole, its line breaks in it.
 // A converter that could not write its temporary files (pdf2djvu ends with an uncaught
 // std::__ios_failure then) gives "the temporary folder is full (...)" with what it said.
 QString reasonFromErrorOutput(const QStringList& lines);

@@ -104,12 +104,19 @@ test-sanitize: deps
 # folder and its shared files), compiled for Windows by MinGW-w64 against the Qt headers
 # of this machine, for their syntax and types only: nothing is built or linked. Qt's Linux
 # headers say "dllimport" where a Windows build of Qt says nothing more (-Wno-attributes).
+# DjVuLibre's header lies in /usr/include, which the Windows compiler must not search
+# (glibc's headers are there): a folder of its own links to it alone. The definitions that
+# CMake gives core/AppInfo.cpp are stand-ins.
 WINDOWS_CXX := x86_64-w64-mingw32-g++-posix
+WINDOWS_CHECK_DIR ?= build-windows-check
 WINDOWS_CHECK_FLAGS = -std=c++17 -fsyntax-only -Wno-attributes -D_WIN32_WINNT=0x0A00 \
-    -DUNICODE -D_UNICODE -DQT_CORE_LIB -I/usr/include/x86_64-linux-gnu/qt6 \
-    -I/usr/include/x86_64-linux-gnu/qt6/QtCore -Isrc -Isrc/core -Isrc/platform \
-    $(shell pkg-config --cflags-only-I poppler-cpp ddjvuapi)
+    -DUNICODE -D_UNICODE -DQT_CORE_LIB -DTESSARINE_VERSION='"0"' -DTESSARINE_APP_ID='"id"' \
+    -I/usr/include/x86_64-linux-gnu/qt6 -I/usr/include/x86_64-linux-gnu/qt6/QtCore \
+    -Isrc -Isrc/core -Isrc/platform -I$(WINDOWS_CHECK_DIR) \
+    $(shell pkg-config --cflags-only-I poppler-cpp)
 check-windows: deps deps-windows
+	mkdir -p $(WINDOWS_CHECK_DIR)
+	ln -sfn "$$(pkg-config --variable=includedir ddjvuapi)/libdjvu" $(WINDOWS_CHECK_DIR)/libdjvu
 	@{ find src/core src/cli src/platform/windows -name '*.cpp'; \
 	   find src/platform -maxdepth 1 -name '*.cpp'; } | LC_ALL=C sort | \
 	    xargs -P $(JOBS) -n 4 $(WINDOWS_CXX) $(WINDOWS_CHECK_FLAGS)
@@ -149,4 +156,4 @@ uninstall:
 	@[ -n "$(DESTDIR)" ] || cmake/refresh-desktop-caches.sh "$(PREFIX)"
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR) $(PACKAGE_BUILD_DIR) out
+	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR) $(PACKAGE_BUILD_DIR) $(WINDOWS_CHECK_DIR) out

@@ -23,8 +23,9 @@ fail() {
     exit 1
 }
 
+# A make of its own: not a part of any make that runs the tests (its jobs, its variables).
 make_in_source() {
-    make -s -C "$src" BUILD_DIR="$build" INSTALLED_LIST="$work/files.txt" \
+    env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -s -C "$src" BUILD_DIR="$build" INSTALLED_LIST="$work/files.txt" \
         INSTALLED_MADE="$work/made.txt" "$@" >"$work/make.log" 2>&1 ||
         { cat "$work/make.log" >&2; fail "make $* failed"; }
 }

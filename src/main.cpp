@@ -11,10 +11,12 @@
 #include "gui/MainWindow.h"
 #include "gui/SignalClose.h"
 #include "gui/WindowStart.h"
+#include "gui/WindowSystemCheck.h"
 #include "platform/StopSignals.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QProcessEnvironment>
 #include <QTimer>
 
 namespace {
@@ -56,14 +58,20 @@ int main(int argc, char** argv) {
     if (wantsCommandLineMode(arguments)) {
         return runCommandLine(argc, argv);
     }
-    // So is a mistake on the window's command line: it is reported without a display too.
+    // So is a mistake on the window's command line, and so is the want of a display (Qt's
+    // own answer to that would be an abort): both are usage errors, told without a display.
     const QString program = QString::fromLocal8Bit(argc > 0 ? argv[0] : "tessarine-studio");
     const WindowCommandLine checked =
         parseWindowCommandLine(QStringList{program} + withoutToolkitOptions(arguments));
-    if (!checked.error.isEmpty()) {
+    QString refusal = checked.error;
+    if (refusal.isEmpty() &&
+        !windowSystemAvailable(arguments, QProcessEnvironment::systemEnvironment())) {
+        refusal = noWindowSystemMessage();
+    }
+    if (!refusal.isEmpty()) {
         QCoreApplication app(argc, argv);
         setApplicationIdentity();
-        return usageError(checked.error);
+        return usageError(refusal);
     }
 
     QApplication app(argc, argv);
@@ -76,8 +84,12 @@ int main(int argc, char** argv) {
     }
     QApplication::setWindowIcon(drawApplicationIcon());
 
+    // Stop signals are watched before anything may ask a question: a warning of the start-up
+    // (damaged settings) is rejected by a stop, and the window then never runs.
+    StopSignals stopSignals;
     AppContext context = productionContext();
     MainWindow window(context);
+    closeOnStopSignal(window, stopSignals);
     context.settings->setProblemHandler([&window, &context](const QString& problem) {
         context.dialogs->messageBox(&window, problem, window.applicationTitle(), MessageButtons::Ok,
                                     MessageIcon::Warning);
@@ -86,10 +98,12 @@ int main(int argc, char** argv) {
     if (command.quitAfterShow) {
         window.installEventFilter(&quitter);
     }
-    StopSignals stopSignals;
-    closeOnStopSignal(window, stopSignals);
-    startWindow(window, command.paths);
-    const int status = app.exec();
+    if (StopSignals::received() == 0) {
+        startWindow(window, command.paths);
+    }
+    // A stop during the start-up ended only the loops of its dialogs: the application's own
+    // loop is not entered then.
+    const int status = StopSignals::received() == 0 ? app.exec() : 0;
     ConverterProcess::stopAll();
     return StopSignals::received() != 0 ? 128 + StopSignals::received() : status;
 }

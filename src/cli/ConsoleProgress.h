@@ -73,8 +73,8 @@ private:
     int current_ = -1;  // the file named in the status line
     int skipped_ = 0;
     qint64 pageTotal_ = 0;
-    qint64 endedPages_ = 0;             // the pages of the files that have ended
-    QHash<int, int> runningPages_;      // pages done so far by each running file
+    qint64 endedPages_ = 0;                 // the pages of the files that have ended
+    QHash<int, int> runningPages_;          // pages done so far by each running file
     QList<SummaryFacts::Sizes> converted_;  // the sizes of each converted file, as it ended
     bool lineShown_ = false;
     bool quiet_ = false;

@@ -115,7 +115,8 @@ std::optional<int> ConsoleRun::checkConverter() {
 }
 
 std::optional<int> ConsoleRun::planFiles() {
-    files_ = collectSources(request_.paths, request_.extension, reporter_, &leftOut_);
+    files_ =
+        collectSources(request_.paths, request_.extension, reporter_, &leftOut_, request_.shard);
     if (const std::optional<int> status = stoppedBeforeStart()) {
         return status;
     }
@@ -125,7 +126,8 @@ std::optional<int> ConsoleRun::planFiles() {
                               : outputPathInFolder(request_.outputFolder, file.source);
     }
     plan_ = planBatch(files_, request_.shard, request_.skipExisting, settings_.converterOptions);
-    if (const QString problem = openReport(log_, request_.reportFile, files_, plan_, leftOut_);
+    if (const QString problem =
+            openReport(log_, request_.reportFile, files_, plan_, leftOut_, request_.shard);
         !problem.isEmpty()) {
         return printUsageError(problem);
     }

@@ -41,7 +41,7 @@ QString ResultLog::shownReportName() const {
 }
 
 QByteArray resultLine(const ResultRecord& record, const QStringList& converterOptions) {
-    const QJsonObject object{
+    QJsonObject object{
         {QStringLiteral("source"), record.source},
         {QStringLiteral("output"), record.output},
         {QStringLiteral("status"), statusText(record.status)},
@@ -52,6 +52,9 @@ QByteArray resultLine(const ResultRecord& record, const QStringList& converterOp
         {QStringLiteral("pages"), record.pages ? QJsonValue(*record.pages) : QJsonValue()},
         {QStringLiteral("converter_options"), QJsonArray::fromStringList(converterOptions)},
     };
+    if (!record.shard.isEmpty()) {
+        object.insert(QStringLiteral("shard"), record.shard);
+    }
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 

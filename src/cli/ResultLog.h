@@ -27,6 +27,7 @@ struct ResultRecord {
     qint64 sourceBytes = 0;  // the size of the source when the file ended; 0 when unknown
     std::optional<int> pages =
         std::nullopt;  // the source's pages as counted for the run; none when unknown
+    QString shard{};   // LeftOut in a sharded batch: the shard that found it ("3/16")
 };
 
 // The record as one line of compact JSON, newline included, with the converter options of

@@ -79,7 +79,7 @@ qint64 knownPageTotal(const QList<BatchItem>& items) {
 }
 
 QString openReport(ResultLog& log, const QString& reportFile, const QList<BatchFile>& files,
-                   const BatchPlan& plan, const LeftOutEntries& leftOut) {
+                   const BatchPlan& plan, const LeftOutEntries& leftOut, const Shard& shard) {
     if (reportFile.isEmpty()) {
         return QString();
     }
@@ -98,7 +98,8 @@ QString openReport(ResultLog& log, const QString& reportFile, const QList<BatchF
     const QString problem =
         openCheckedReport(log, reportFile, ReportPathCheck(sources, wanted, planned));
     if (problem.isEmpty()) {
-        for (const ResultRecord& record : leftOut.records()) {
+        for (ResultRecord record : leftOut.records()) {
+            record.shard = shard.isWhole() ? QString() : shard.text();
             log.write(record);
         }
     }

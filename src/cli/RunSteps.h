@@ -36,10 +36,12 @@ void countPages(PageCounter& counter, QList<BatchItem>& items, const StopSignals
 qint64 knownPageTotal(const QList<BatchItem>& items);
 
 // The report of the run, opened where the check allows it (see ReportPathCheck.h), with a
-// line for each entry the scan left out. Empty when it is open (or none was asked for);
+// line for each entry the scan left out (naming the shard that found it, in a sharded
+// batch). Empty when it is open (or none was asked for);
 // otherwise why not.
 QString openReport(ResultLog& log, const QString& reportFile, const QList<BatchFile>& files,
-                   const BatchPlan& plan, const LeftOutEntries& leftOut);
+                   const BatchPlan& plan, const LeftOutEntries& leftOut,
+                   const Shard& shard = Shard());
 
 // The end of the run for its report: how many lines it lost, if any, printed; a report that
 // lost lines makes a run that converted everything end as one that did not.

@@ -37,14 +37,19 @@ QList<BatchFile> inScanOrder(const QString& folder, const QStringList& found) {
 }  // namespace
 
 QList<BatchFile> collectSources(const QStringList& paths, const QString& extension,
-                                ConsoleReporter& reporter, LeftOutEntries* leftOut) {
+                                ConsoleReporter& reporter, LeftOutEntries* leftOut,
+                                const Shard& shard) {
     QList<BatchFile> sources;
     FileSystem& fs = FileSystem::native();
     QStringList found;
     ScanContext context{fs, reporter, [&found](const QString& row) { found << row; }, {}};
     LeftOutEntries ownLeftOut;
-    context.skipped = [leftOut = leftOut ? leftOut : &ownLeftOut](const SkippedEntry& entry) {
-        leftOut->add(entry);
+    QString folder;  // the one being scanned
+    context.skipped = [leftOut = leftOut ? leftOut : &ownLeftOut, &shard,
+                       &folder](const SkippedEntry& entry) {
+        if (shard.takes(relativePathUnder(folder, entry.path))) {
+            leftOut->add(entry);
+        }
     };
     const QString pattern = QStringLiteral("*.") + extension;
     for (const QString& path : paths) {
@@ -52,7 +57,7 @@ QList<BatchFile> collectSources(const QStringList& paths, const QString& extensi
             sources.append({path, relativePathUnder(folderFromPath(path), path), QString()});
             continue;
         }
-        const QString folder = scanFolder(path);
+        folder = scanFolder(path);
         reporter.setSubject(path);
         ReportingProcedure proc(reporter, QString());
         found.clear();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/batch/BatchPlan.h"
+#include "core/batch/Shard.h"
 
 #include <QList>
 #include <QString>
@@ -17,11 +18,13 @@ class LeftOutEntries;
 // file system lists a folder. Outputs are left empty. Failures of the scan are printed by
 // `reporter` as "folder: reason" lines. Every folder or file the scan had to leave out is
 // printed on the error output as it is met ("left out folder /a/b: Permission denied")
-// and added to `leftOut`.
+// and added to `leftOut`, by the one shard of a sharded batch that its path falls to (by the
+// same rule as files), so that N shards name it once between them.
 //
 // The paths are only read here: the scan lists folders and looks at entries, and what it
 // finds may change before the run converts it (another user of a shared folder, another
 // machine of a sharded batch); each file is opened again, and checked, when its converter
 // starts.
 QList<BatchFile> collectSources(const QStringList& paths, const QString& extension,
-                                ConsoleReporter& reporter, LeftOutEntries* leftOut = nullptr);
+                                ConsoleReporter& reporter, LeftOutEntries* leftOut = nullptr,
+                                const Shard& shard = Shard());

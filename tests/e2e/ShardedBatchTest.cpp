@@ -3,6 +3,7 @@
 // a run stopped midway and started again with --skip-existing. The converter is a stand-in
 // script, so that a batch of dozens of files stays quick.
 
+#include "core/batch/Shard.h"
 #include "core/documents/DjvuFileCheck.h"
 
 #include "support/FakeConverter.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -299,4 +301,45 @@ TEST(ShardedBatch, AStoppedRunStartedAgainWithSkipExistingConvertsOnlyTheRest) {
         EXPECT_TRUE(isCompleteDjvuFile(output(i))) << i;
     }
     EXPECT_TRUE(fake::leftoverParts(out).isEmpty());
+}
+
+TEST(ShardedBatch, AnEntryTheScanLeavesOutIsNamedByTheOneShardItFallsTo) {
+    const e2e::FakeProgramFolder converter(fake::kWriteDjvu);
+    FileTree tree;
+    for (int n = 0; n < 6; ++n) {
+        tree.file(QStringLiteral("in/doc%1.pdf").arg(n), fake::minimalPdf());
+    }
+    const QString fifo = tree.path(QStringLiteral("in/sub/pipe.pdf"));
+    ASSERT_TRUE(QDir().mkpath(tree.path(QStringLiteral("in/sub"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString in = tree.path(QStringLiteral("in"));
+    const QString out = tree.folder(QStringLiteral("out"));
+    int owner = 0;
+    for (int k = 1; k <= 4; ++k) {
+        if (Shard{k, 4}.takes(QStringLiteral("sub/pipe.pdf"))) {
+            owner = k;
+        }
+    }
+    ASSERT_NE(owner, 0);
+
+    for (int k = 1; k <= 4; ++k) {
+        SCOPED_TRACE(k);
+        const QString report = tree.path(QStringLiteral("shard-%1.jsonl").arg(k));
+        const Outcome outcome =
+            e2e::run(converter.arguments(out) +
+                     QStringList{"--shard", QStringLiteral("%1/4").arg(k), "--report", report, in});
+        const bool names = outcome.err.contains(QStringLiteral("left out file ") + fifo);
+        EXPECT_EQ(names, k == owner) << outcome.err.toStdString();
+        // Only the shard that names it counts it as a fault.
+        EXPECT_EQ(outcome.exitCode, k == owner ? 1 : 0) << outcome.err.toStdString();
+        int leftOut = 0;
+        for (const QJsonObject& line : reportLines(report)) {
+            if (line["status"].toString() == QStringLiteral("left out")) {
+                ++leftOut;
+                EXPECT_EQ(line["source"].toString(), fifo);
+                EXPECT_EQ(line["shard"].toString(), QStringLiteral("%1/4").arg(owner));
+            }
+        }
+        EXPECT_EQ(leftOut, k == owner ? 1 : 0);
+    }
 }

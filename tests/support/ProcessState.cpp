@@ -18,4 +18,19 @@ bool processAlive(qint64 pid) {
     return close > 0 && text.size() > close + 2 && text[close + 2] != 'Z';
 }
 
+bool processCatches(qint64 pid, int signalNumber) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (pid <= 0 || signalNumber < 1 || signalNumber > 64 || !status.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:")) {
+            bool ok = false;
+            const quint64 caught = line.mid(7).trimmed().toULongLong(&ok, 16);
+            return ok && (caught >> (signalNumber - 1) & 1) != 0;
+        }
+    }
+    return false;
+}
+
 }  // namespace fake

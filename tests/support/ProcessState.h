@@ -9,4 +9,9 @@ namespace fake {
 // ended). Reads /proc, so it answers for any process, not only our children.
 bool processAlive(qint64 pid);
 
+// True while the process exists and has a handler of its own for the signal (the signal
+// is in its caught set, SigCgt of /proc/PID/status): a handshake that tells a test the
+// program now watches for the signal.
+bool processCatches(qint64 pid, int signalNumber);
+
 }  // namespace fake

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "core/batch/BatchItem.h"
-#include "core/results/ResultIdentity.h"
 #include "core/batch/Shard.h"
+#include "core/results/ResultIdentity.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/results/OutputClaims.h"
 #include "core/paths/OutputPath.h"
 #include "core/paths/PathIdentity.h"
+#include "core/results/OutputClaims.h"
 
 #include "support/FakeConverter.h"
 

@@ -98,7 +98,7 @@ int removeStampFilesWithoutResult(
     const QString& outputFolder,
     const std::function<QString(const QString& recordName, const QByteArray& record)>&
         resultNameOf) {
-    const QDir stamps(outputFolder + QLatin1Char('/') + stampFolderName());
+    QDir stamps(outputFolder + QLatin1Char('/') + stampFolderName());
     if (QFileInfo(stamps.path()).isSymLink()) {
         return 0;
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/FileDescriptor.h"
+
 #include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
@@ -83,7 +85,8 @@ private:
     QString shownReportName() const;
 
     QString name_;
-    int fd_ = -1;
+    FileDescriptor file_;  // the report file opened (none for standard output)
+    int fd_ = -1;          // the descriptor written to
     bool standardOutput_ = false;
     QString error_;
     QHash<int, QElapsedTimer> clocks_;  // the running files of the runner followed

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/job/FileConversion.h"
 
-#include "core/converter/pdf2djvu/ConverterCommand.h"
 #include "core/converter/ConverterProcess.h"
+#include "core/converter/pdf2djvu/ConverterCommand.h"
 #include "core/documents/DjvuFileCheck.h"
 #include "core/documents/PageCount.h"
-#include "core/results/ScratchFiles.h"
-#include "core/results/OutputClaims.h"
 #include "core/paths/PathIdentity.h"
+#include "core/results/OutputClaims.h"
+#include "core/results/ScratchFiles.h"
 #include "platform/FileReplace.h"
 #include "platform/ProcessControl.h"
 
@@ -264,31 +264,29 @@ void FileConversion::saveResult(PageCount pages) {
     }
     // The record goes onto the unfinished file, so that it arrives with the result; where
     // the file system keeps no attributes, it follows as a record file once moved.
-    const bool stamped = identity_ && stampUnfinishedResult(temp_, *identity_);
+    const bool recorded = identity_ && recordOnUnfinishedResult(temp_, *identity_);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         // An output that was there when the name was claimed is replaced; one that has
         // appeared since belongs to someone else (another program writing into the same
         // folder) and is kept: the result takes the next free name instead.
-        QString reason;
-        switch (moveFile(temp_, output_, existedAtClaim_, &reason)) {
-            case MoveOutcome::Moved:
-                temp_.clear();
-                if (identity_ && !stamped) {
-                    recordMovedResult(output_, *identity_);
-                }
-                result_ = ConversionResult{true, FailureKind::None, QString(), output_};
-                resultPages_ = pages;
-                return;
-            case MoveOutcome::NameTaken:
-                output_ = claims_->claim(wanted_);
-                existedAtClaim_ = false;
-                break;
-            case MoveOutcome::Failed:
-                fail(FailureKind::CannotReplace,
-                     QStringLiteral("the result could not be saved as %1: %2")
-                         .arg(QDir::toNativeSeparators(output_), reason));
-                return;
+        const Outcome<void> moved = moveFile(temp_, output_, existedAtClaim_);
+        if (moved.ok()) {
+            temp_.clear();
+            if (identity_ && !recorded) {
+                recordMovedResult(output_, *identity_);
+            }
+            result_ = ConversionResult{true, FailureKind::None, QString(), output_};
+            resultPages_ = pages;
+            return;
         }
+        if (!moved.failedWith(SystemError::AlreadyExists)) {
+            fail(FailureKind::CannotReplace,
+                 QStringLiteral("the result could not be saved as %1: %2")
+                     .arg(QDir::toNativeSeparators(output_), moved.failure().reason));
+            return;
+        }
+        output_ = claims_->claim(wanted_);
+        existedAtClaim_ = false;
     }
     fail(FailureKind::CannotReplace,
          QStringLiteral("the result could not be saved: every name up to %1 is taken")

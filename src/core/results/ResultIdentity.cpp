@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/results/ResultIdentity.h"
 
-#include "platform/ResultStamps.h"
+#include "platform/ResultRecords.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -25,21 +25,20 @@ qint64 modifiedMs(const QFileInfo& info) {
     return info.lastModified().toMSecsSinceEpoch();
 }
 
-std::optional<ResultStamp> readStamp(const QString& output) {
-    QByteArray data;
-    StampOutcome got = readStampAttribute(output, kAttribute, &data);
-    if (got == StampOutcome::Missing || got == StampOutcome::Unsupported) {
-        got = readStampFile(QFileInfo(output).path(), recordName(output), &data);
+std::optional<ResultOrigin> readOrigin(const QString& output) {
+    Outcome<QByteArray> got = readRecordAttribute(output, kAttribute);
+    if (got.failedWith(SystemError::NotFound) || got.failedWith(SystemError::Unsupported)) {
+        got = readRecordFile(QFileInfo(output).path(), recordName(output));
     }
-    if (got != StampOutcome::Done) {
+    if (!got.ok()) {
         return std::nullopt;
     }
-    return decodeStamp(data);
+    return decodeResultOrigin(got.value());
 }
 
-ResultStamp stampFor(const QString& result, const SourceIdentity& source) {
+ResultOrigin originOf(const QString& result, const SourceIdentity& source) {
     const QFileInfo info(result);
-    return ResultStamp{source, info.size(), modifiedMs(info)};
+    return ResultOrigin{source, info.size(), modifiedMs(info)};
 }
 
 }  // namespace
@@ -60,19 +59,19 @@ SourceIdentity identityOfSource(const QString& source, const QString& relativePa
     return identity;
 }
 
-QByteArray encodeStamp(const ResultStamp& stamp) {
+QByteArray encodeResultOrigin(const ResultOrigin& origin) {
     QJsonObject object;
-    object.insert(QStringLiteral("source"), stamp.source.relativePath);
-    object.insert(QStringLiteral("source_bytes"), stamp.source.bytes);
-    object.insert(QStringLiteral("source_modified_ms"), stamp.source.modifiedMs);
+    object.insert(QStringLiteral("source"), origin.source.relativePath);
+    object.insert(QStringLiteral("source_bytes"), origin.source.bytes);
+    object.insert(QStringLiteral("source_modified_ms"), origin.source.modifiedMs);
     object.insert(QStringLiteral("converter_options"),
-                  QJsonArray::fromStringList(stamp.source.converterOptions));
-    object.insert(QStringLiteral("output_bytes"), stamp.outputBytes);
-    object.insert(QStringLiteral("output_modified_ms"), stamp.outputModifiedMs);
+                  QJsonArray::fromStringList(origin.source.converterOptions));
+    object.insert(QStringLiteral("output_bytes"), origin.outputBytes);
+    object.insert(QStringLiteral("output_modified_ms"), origin.outputModifiedMs);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-std::optional<ResultStamp> decodeStamp(const QByteArray& data) {
+std::optional<ResultOrigin> decodeResultOrigin(const QByteArray& data) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(data, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
@@ -91,33 +90,34 @@ std::optional<ResultStamp> decodeStamp(const QByteArray& data) {
             return std::nullopt;
         }
     }
-    ResultStamp stamp;
-    stamp.source.relativePath = source.toString();
+    ResultOrigin origin;
+    origin.source.relativePath = source.toString();
     for (const QJsonValue& option : options.toArray()) {
         if (!option.isString()) {
             return std::nullopt;
         }
-        stamp.source.converterOptions << option.toString();
+        origin.source.converterOptions << option.toString();
     }
     const auto number = [&object](const QString& key) {
         return static_cast<qint64>(object.value(key).toDouble());
     };
-    stamp.source.bytes = number(numbers[0]);
-    stamp.source.modifiedMs = number(numbers[1]);
-    stamp.outputBytes = number(numbers[2]);
-    stamp.outputModifiedMs = number(numbers[3]);
-    return stamp;
+    origin.source.bytes = number(numbers[0]);
+    origin.source.modifiedMs = number(numbers[1]);
+    origin.outputBytes = number(numbers[2]);
+    origin.outputModifiedMs = number(numbers[3]);
+    return origin;
 }
 
-bool stampUnfinishedResult(const QString& unfinishedOutput, const SourceIdentity& source) {
-    return writeStampAttribute(unfinishedOutput, kAttribute,
-                               encodeStamp(stampFor(unfinishedOutput, source))) ==
-           StampOutcome::Done;
+bool recordOnUnfinishedResult(const QString& unfinishedOutput, const SourceIdentity& source) {
+    return writeRecordAttribute(unfinishedOutput, kAttribute,
+                                encodeResultOrigin(originOf(unfinishedOutput, source)))
+        .ok();
 }
 
 bool recordMovedResult(const QString& output, const SourceIdentity& source) {
-    return writeStampFile(QFileInfo(output).path(), recordName(output),
-                          encodeStamp(stampFor(output, source))) == StampOutcome::Done;
+    return writeRecordFile(QFileInfo(output).path(), recordName(output),
+                           encodeResultOrigin(originOf(output, source)))
+        .ok();
 }
 
 ResultCheck checkExistingResult(const QString& output, const SourceIdentity& source) {
@@ -125,28 +125,28 @@ ResultCheck checkExistingResult(const QString& output, const SourceIdentity& sou
     if (!info.exists() && !info.isSymLink()) {
         return {ExistingResult::None, QString()};
     }
-    const std::optional<ResultStamp> stamp = info.isSymLink() ? std::nullopt : readStamp(output);
-    if (!stamp) {
+    const std::optional<ResultOrigin> origin = info.isSymLink() ? std::nullopt : readOrigin(output);
+    if (!origin) {
         return {ExistingResult::Unproven,
                 QStringLiteral("converted again: nothing proves which source the earlier "
                                "result was made from")};
     }
-    if (stamp->outputBytes != info.size() || stamp->outputModifiedMs != modifiedMs(info)) {
+    if (origin->outputBytes != info.size() || origin->outputModifiedMs != modifiedMs(info)) {
         return {
             ExistingResult::Changed,
             QStringLiteral("converted again: the earlier result was changed after it was made")};
     }
-    if (stamp->source.relativePath != source.relativePath) {
+    if (origin->source.relativePath != source.relativePath) {
         return {ExistingResult::OtherSource,
                 QStringLiteral("the earlier result of that name was made from %1")
-                    .arg(stamp->source.relativePath)};
+                    .arg(origin->source.relativePath)};
     }
-    if (stamp->source.bytes != source.bytes || stamp->source.modifiedMs != source.modifiedMs) {
+    if (origin->source.bytes != source.bytes || origin->source.modifiedMs != source.modifiedMs) {
         return {
             ExistingResult::SourceChanged,
             QStringLiteral("converted again: the source has changed since its result was made")};
     }
-    if (stamp->source.converterOptions != source.converterOptions) {
+    if (origin->source.converterOptions != source.converterOptions) {
         return {ExistingResult::OptionsChanged,
                 QStringLiteral("converted again: the earlier result was made with other converter "
                                "options")};

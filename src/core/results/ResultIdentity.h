@@ -19,7 +19,7 @@
 // travels as an extended attribute of the result where the file system keeps them (set on
 // the unfinished output before it is moved in place, so that both arrive at once), and
 // otherwise as a record file in the output folder's hidden folder (see
-// platform/ResultStamps.h for who else can write there and how each case is handled).
+// platform/ResultRecords.h for who else can write there and how each case is handled).
 
 struct SourceIdentity {
     QString relativePath;  // below the folder named on the command line, "/" separators
@@ -34,20 +34,20 @@ struct SourceIdentity {
 SourceIdentity identityOfSource(const QString& source, const QString& relativePath,
                                 const QStringList& converterOptions = {});
 
-struct ResultStamp {
+struct ResultOrigin {
     SourceIdentity source;
     qint64 outputBytes = -1;
     qint64 outputModifiedMs = 0;
 };
 
-// One compact JSON object; decodeStamp() refuses anything else.
-QByteArray encodeStamp(const ResultStamp& stamp);
-std::optional<ResultStamp> decodeStamp(const QByteArray& data);
+// One compact JSON object; decodeResultOrigin() refuses anything else.
+QByteArray encodeResultOrigin(const ResultOrigin& origin);
+std::optional<ResultOrigin> decodeResultOrigin(const QByteArray& data);
 
 // Records `source` on the finished, not yet moved result `unfinishedOutput`. True when the
 // record is on the file itself; false when it must follow as a record file once the result
 // has its final name (recordMovedResult).
-bool stampUnfinishedResult(const QString& unfinishedOutput, const SourceIdentity& source);
+bool recordOnUnfinishedResult(const QString& unfinishedOutput, const SourceIdentity& source);
 // The record file of a result whose file system keeps no attributes. False when it could not
 // be written (the result then counts as unproven in a later run, and is converted again).
 bool recordMovedResult(const QString& output, const SourceIdentity& source);

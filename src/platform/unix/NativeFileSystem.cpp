@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/FileSystem.h"
 
-#include "platform/ProcessControl.h"
+#include "platform/FileDescriptor.h"
 
 #include <QFile>
 
@@ -27,19 +27,6 @@ bool hasDotName(QStringView path) {
     return isDotName(path.mid(path.lastIndexOf(u'/') + 1));
 }
 
-// A file descriptor closed when the object goes (also when a listing fails).
-struct FolderHandle {
-    int fd = -1;
-    FolderHandle() = default;
-    FolderHandle(const FolderHandle&) = delete;
-    FolderHandle& operator=(const FolderHandle&) = delete;
-    ~FolderHandle() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-};
-
 // The text of a listed name; `exact` tells whether the text leads back to the entry (bytes
 // that are no valid text in the system's encoding come out changed, and the changed name
 // names nothing). A name in plain ASCII, by far the most common kind, reads the same in
@@ -64,26 +51,9 @@ bool statPath(const QString& path, struct stat* st) {
     return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), st) == 0;
 }
 
-FileSystemError listingError(int error) {
-    switch (error) {
-        case EACCES:
-        case EPERM:
-            return FileSystemError::AccessDenied;
-        case ENOENT:
-        case ENOTDIR:
-        case ENAMETOOLONG:
-        case ELOOP:
-            return FileSystemError::NotFound;
-        case EIO:
-            return FileSystemError::DeviceError;
-        default:
-            return FileSystemError::Other;
-    }
-}
-
 // A listing that failed with the system's failure number `error`.
 FolderListing failedListing(int error) {
-    return FolderListing{{}, FileSystemFailure{listingError(error), systemErrorText(error)}};
+    return failureFromErrno(error);
 }
 
 }  // namespace
@@ -147,15 +117,16 @@ FolderListing NativeFileSystem::listNames(const QString& folder, EntryKind kind)
     }
     // The visited folder is open already (for reading when the user may); any other folder
     // is opened for this listing.
-    FolderHandle opened;
+    FileDescriptor opened;
     int fd = visitHandle_;
     if (visited && visitReadable_) {
         if (::lseek(fd, 0, SEEK_SET) < 0) {
             return failedListing(errno);
         }
     } else {
-        fd = opened.fd =
-            ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        opened.reset(
+            ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        fd = opened.get();
         if (fd < 0) {
             return failedListing(errno);
         }
@@ -197,17 +168,16 @@ FolderListing NativeFileSystem::listNames(const QString& folder, EntryKind kind)
         listedNames_ = names;
         listedRegular_ = std::move(regular);
     }
-    return FolderListing{std::move(names), std::nullopt};
+    return FolderListing(std::move(names));
 }
 
-std::optional<FileSystemFailure> NativeFileSystem::unreachableReason(const QString& path) {
+std::optional<SystemFailure> NativeFileSystem::unreachableReason(const QString& path) {
     struct stat st;
     if (path.isEmpty()) {
-        return FileSystemFailure{listingError(ENOENT), systemErrorText(ENOENT)};
+        return failureFromErrno(ENOENT);
     }
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
-        const int error = errno;
-        return FileSystemFailure{listingError(error), systemErrorText(error)};
+        return failureFromErrno(errno);
     }
     return std::nullopt;
 }

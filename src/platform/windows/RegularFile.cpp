@@ -19,24 +19,19 @@ RegularFile::RegularFile(const QString& path) : path_(path) {
                   _SH_DENYNO, 0) != 0) {
         return;
     }
-    handle_ = fd;
+    file_.reset(fd);
     size_ = _filelengthi64(fd);
 }
 
-RegularFile::~RegularFile() {
-    if (handle_ >= 0) {
-        _close(handle_);
-    }
-}
-
 qint64 RegularFile::readAt(qint64 offset, char* buffer, qint64 length) const {
-    if (handle_ < 0 || offset < 0 || length < 0 || _lseeki64(handle_, offset, SEEK_SET) < 0) {
+    if (!file_.isOpen() || offset < 0 || length < 0 ||
+        _lseeki64(file_.get(), offset, SEEK_SET) < 0) {
         return -1;
     }
     qint64 done = 0;
     while (done < length) {
         const int part = static_cast<int>(qMin<qint64>(length - done, 1 << 30));
-        const int got = _read(handle_, buffer + done, static_cast<unsigned>(part));
+        const int got = _read(file_.get(), buffer + done, static_cast<unsigned>(part));
         if (got < 0) {
             return -1;
         }
@@ -49,5 +44,5 @@ qint64 RegularFile::readAt(qint64 offset, char* buffer, qint64 length) const {
 }
 
 QString RegularFile::pathOfOpenFile() const {
-    return handle_ >= 0 ? path_ : QString();
+    return file_.isOpen() ? path_ : QString();
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/Outcome.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -21,33 +23,28 @@
 //   never lose each other's records (each result has its own record file, and a rename is
 //   atomic also on NFS), and a reader never sees half a record.
 // - A symlink in place of the hidden folder or of a record, a FIFO, a device, a record
-//   larger than kMaxStampBytes or one owned by another user is never read (nor followed):
+//   larger than kMaxRecordBytes or one owned by another user is never read (nor followed):
 //   the result then counts as unproven and is converted again.
 // - A result that is replaced between the check and the use is caught by the caller, who
 //   binds each record to the result's size and modification time.
 
-enum class StampOutcome {
-    Done,         // written, or read into *value
-    Missing,      // no record (no attribute, or no record file)
-    Unsupported,  // the file system keeps no extended attributes
-    Refused,      // a record is there but not trusted (a link, not a file, another owner, too big)
-    Failed,       // the system refused; the reason says why
-};
+// A record that is missing fails with NotFound; Unsupported when the file system keeps no
+// extended attributes; NotTrusted when a record is there but is not trusted (a link, not a
+// file, another owner, too big); any other failure with the system's reason.
 
-constexpr int kMaxStampBytes = 64 * 1024;
+constexpr int kMaxRecordBytes = 64 * 1024;
 
 // The name of the hidden folder in an output folder.
-QString stampFolderName();
+QString recordFolderName();
 
 // Extended attribute `name` (without the "user." prefix) of the file at `path`, never
 // following a symlink.
-StampOutcome writeStampAttribute(const QString& path, const QString& name, const QByteArray& value,
-                                 QString* reason = nullptr);
-StampOutcome readStampAttribute(const QString& path, const QString& name, QByteArray* value);
+Outcome<void> writeRecordAttribute(const QString& path, const QString& name,
+                                   const QByteArray& value);
+Outcome<QByteArray> readRecordAttribute(const QString& path, const QString& name);
 
 // The record file `recordName` in the hidden folder of `outputFolder` (created when
 // missing).
-StampOutcome writeStampFile(const QString& outputFolder, const QString& recordName,
-                            const QByteArray& value, QString* reason = nullptr);
-StampOutcome readStampFile(const QString& outputFolder, const QString& recordName,
-                           QByteArray* value);
+Outcome<void> writeRecordFile(const QString& outputFolder, const QString& recordName,
+                              const QByteArray& value);
+Outcome<QByteArray> readRecordFile(const QString& outputFolder, const QString& recordName);

@@ -16,6 +16,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,13 @@ void makeDeepTree(const QString& top, int depth) {
     }
     const FileDescriptor bottom(::openat(folder.get(), "bottom", O_WRONLY | O_CREAT, 0600));
     ASSERT_TRUE(bottom.isOpen());
+}
+
+// A temporary folder in memory where the system has one (/dev/shm): on a disk, every one
+// of many thousand folders removed costs a journal entry, and the test would take minutes.
+QString memoryBackedTemp() {
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    return shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
 }
 
 // The highest descriptor open now.
@@ -101,19 +109,20 @@ TEST(TreeRemoval, AnyDepthWithABoundedNumberOfDescriptors) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FileTree tree;
-        tree.folder("temp/stale");
-        makeDeepTree(tree.path("temp/stale"), c.depth);
+        const QTemporaryDir temp(memoryBackedTemp() + QStringLiteral("/tessarine-test-XXXXXX"));
+        ASSERT_TRUE(temp.isValid());
+        ASSERT_TRUE(QDir(temp.path()).mkdir(QStringLiteral("stale")));
+        makeDeepTree(temp.filePath(QStringLiteral("stale")), c.depth);
         Outcome<tree_removal::Removal> result = SystemFailure{};
         {
             const DescriptorLimit limit(c.spareDescriptors);
-            result = tree_removal::removeOwnedTree(tree.path("temp"), "stale");
+            result = tree_removal::removeOwnedTree(temp.path(), QStringLiteral("stale"));
         }
         ASSERT_TRUE(result.ok()) << result.failure().reason.toStdString();
         EXPECT_EQ(result->verdict, Verdict::Removed);
         EXPECT_EQ(result->removedEntries, c.depth + 2);  // the folders, the file, stale
         EXPECT_EQ(result->failedEntries, 0);
-        EXPECT_EQ(listing(tree.path("temp")), QStringList());
+        EXPECT_EQ(listing(temp.path()), QStringList());
     }
 }
 

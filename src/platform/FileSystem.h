@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/FileDescriptor.h"
 #include "platform/Outcome.h"
 
 #include <QString>
@@ -143,7 +144,7 @@ private:
     // The visited folder, open, so that its entries are looked up from there rather than
     // along the whole path.
     QString visitPrefix_;
-    int visitHandle_ = -1;
+    FileDescriptor visitHandle_;
     bool visitReadable_ = false;  // the handle can also list the folder
     // The visited folder's latest file listing: the names, whether each was a regular file,
     // and where the last lookup found its name (callers ask in listing order).

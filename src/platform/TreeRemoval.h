@@ -47,7 +47,8 @@
 //
 // Windows: temp folders are per user there; the Windows version removes plain files and
 // folders below the entry and never enters or removes a reparse point (link, junction,
-// mount point), but does not compare owners or volumes.
+// mount point), but does not compare owners or volumes. It walks by path, so the depth it
+// reaches is bounded by the length of path the system takes.
 
 namespace tree_removal {
 

@@ -70,7 +70,7 @@ int NativeFileSystem::attributes(const QString& path) {
         if (isDotName(name)) {
             word |= FileAttribute::Hidden;
         }
-        if (::faccessat(visitHandle_, name.toUtf8().constData(), W_OK, 0) != 0) {
+        if (::faccessat(visitHandle_.get(), name.toUtf8().constData(), W_OK, 0) != 0) {
             if (errno == ENOENT) {
                 return -1;
             }
@@ -107,7 +107,7 @@ int NativeFileSystem::attributes(const QString& path) {
 
 FolderListing NativeFileSystem::listNames(const QString& folder, EntryKind kind) {
     const bool wantFolders = kind == EntryKind::Folders;
-    const bool visited = visitHandle_ >= 0 && folder == visitPrefix_;
+    const bool visited = visitHandle_.isOpen() && folder == visitPrefix_;
     // A file listing of the visited folder is remembered for the queries that follow it.
     const bool remember = visited && !wantFolders;
     if (remember) {
@@ -118,7 +118,7 @@ FolderListing NativeFileSystem::listNames(const QString& folder, EntryKind kind)
     // The visited folder is open already (for reading when the user may); any other folder
     // is opened for this listing.
     FileDescriptor opened;
-    int fd = visitHandle_;
+    int fd = visitHandle_.get();
     if (visited && visitReadable_) {
         if (::lseek(fd, 0, SEEK_SET) < 0) {
             return failedListing(errno);
@@ -214,7 +214,7 @@ bool NativeFileSystem::isExistingFile(const QString& path) {
         if (listedAsRegularFile(name)) {
             return true;
         }
-        return ::fstatat(visitHandle_, name.toUtf8().constData(), &st, 0) == 0 &&
+        return ::fstatat(visitHandle_.get(), name.toUtf8().constData(), &st, 0) == 0 &&
                S_ISREG(st.st_mode);
     }
     // Only regular files: a FIFO, socket or device would keep the converter waiting.
@@ -233,7 +233,7 @@ bool NativeFileSystem::isPlainHiddenFile(const QString& path) {
 
 bool NativeFileSystem::inVisitedFolder(const QString& path, QStringView* name) const {
     const qsizetype prefix = visitPrefix_.size();
-    if (visitHandle_ < 0 || path.size() <= prefix || !path.startsWith(visitPrefix_) ||
+    if (!visitHandle_.isOpen() || path.size() <= prefix || !path.startsWith(visitPrefix_) ||
         path.indexOf(u'/', prefix) >= 0) {
         return false;
     }
@@ -267,21 +267,18 @@ void NativeFileSystem::beginFolderVisit(const QString& folder) {
     // Opened for reading, the handle also serves the folder's listing; a folder that may be
     // entered but not read is still good for looking up its entries.
     const QByteArray encoded = QFile::encodeName(folder);
-    visitHandle_ = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    visitReadable_ = visitHandle_ >= 0;
+    visitHandle_.reset(::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    visitReadable_ = visitHandle_.isOpen();
     if (!visitReadable_) {
-        visitHandle_ = ::open(encoded.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        visitHandle_.reset(::open(encoded.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     }
-    if (visitHandle_ >= 0) {
+    if (visitHandle_.isOpen()) {
         visitPrefix_ = folder;
     }
 }
 
 void NativeFileSystem::endFolderVisit() {
-    if (visitHandle_ >= 0) {
-        ::close(visitHandle_);
-    }
-    visitHandle_ = -1;
+    visitHandle_.reset();
     visitReadable_ = false;
     visitPrefix_.clear();
     listedNames_.clear();

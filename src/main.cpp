@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/CommandLine.h"
+#include "cli/CommandLineMain.h"
 #include "core/AppInfo.h"
 #include "core/converter/ConverterProcess.h"
+#include "core/documents/PageCountService.h"
 #include "core/settings/SettingsStore.h"
 #include "gui/AppContext.h"
 #include "gui/AppIcon.h"
@@ -44,6 +46,10 @@ protected:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The page counter this program starts as a child of its own (see PageCountService.h).
+    if (isPageCountServiceCall(argc, argv)) {
+        return runPageCountService(stdin, stdout);
+    }
     // The command-line mode is decided before any application object exists: it must run
     // where no window system is available.
     const QStringList arguments = argumentList(argc, argv);

@@ -24,7 +24,7 @@ fi
 # something (unreadable folders, write protection, who owns what the clean-up finds).
 tests=(
     "test_platform *"
-    "test_core ScratchFiles.*:FolderVisit.*:ConversionSafetyTest.WriteProtected*:ConverterProcessTest.StartFailuresGiveTheirNumber"
+    "test_core ScratchFiles.*:FolderVisit.*:KeptResult.OnlyThe*:KeptResult.RecordsOf*:ConversionSafetyTest.WriteProtected*:ConverterProcessTest.StartFailuresGiveTheirNumber"
     "test_gui WindowStart.PathsFromTheCommandLineThatLeadNowhereAreNamedInOneWarning"
     "test_e2e CommandLineTrust.WhatTheScanLeavesOutIsNamedCountedAndFailsTheRun:CommandLineTrust.AfterSigkill*"
 )

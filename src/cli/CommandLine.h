@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/batch/Shard.h"
+#include "cli/ConvertRequest.h"
+#include "cli/ExitStatus.h"
 
 #include <QString>
 #include <QStringList>
 
-// The program's command line. Without --convert (nor --help or --version) the window opens
-// and adds the given paths to its list ("Open With" from a file manager):
+// The program's command line, read. Without --convert (nor --help or --version) the window
+// opens and adds the given paths to its list ("Open With" from a file manager):
 //
 //     tessarine-studio [PATH...]
 //
@@ -15,35 +16,11 @@
 //
 //     tessarine-studio --convert (--output-dir DIR | --beside-source) [--extension EXT]
 //                      [--jobs N] [--threads N] [--shard K/N] [--skip-existing]
-//                      [--report FILE] [--timeout SECONDS]
+//                      [--report FILE] [--timeout SECONDS] [--quiet]
 //                      [--converter-option OPTION]... PATH...
-
-// Exit statuses of the command-line mode.
-namespace ExitStatus {
-constexpr int Converted = 0;      // every file was converted (or skipped as up to date)
-constexpr int SomeFailed = 1;     // a file failed or was left out; each is named with its reason
-constexpr int Usage = 2;          // a usage error, or nothing could be started
-constexpr int Interrupted = 128;  // plus the signal number (130 for Ctrl-C, 129 for SIGHUP)
-}  // namespace ExitStatus
-
-// The options of a conversion from the command line.
-struct ConvertRequest {
-    QStringList paths;     // files taken as they are, folders scanned
-    QString outputFolder;  // empty with besideSource
-    bool besideSource = false;
-    QString extension = QStringLiteral("pdf");
-    int jobs = 1;
-    int threads = 0;            // per converter; 0 = shared out by threadsForConverter()
-    Shard shard;                // the part of the files that this run converts
-    bool skipExisting = false;  // leave files whose result is complete and newer alone
-    QString reportFile;         // one JSON line per ended file; "-" for standard output
-    int timeoutSeconds = 0;     // a converter running longer is stopped; 0 for no limit
-    // Passed to the converter for every file before "-o", in this order; what needs no
-    // converter to refuse is refused by parseCommandLine(), the rest against the converter's
-    // help before anything is converted (see ConverterOptions.h).
-    QStringList converterOptions;
-    QString programFolder;  // where the shipped converter is looked for
-};
+//
+// The options are those of the table in CommandLineOptions.h; the help text is HelpText.h's,
+// the run ConsoleRun.h's, and CommandLineMain.h joins them.
 
 // The command line read, or why it cannot be used.
 struct ParsedCommandLine {
@@ -51,6 +28,7 @@ struct ParsedCommandLine {
     ConvertRequest request;
     QString error;     // for Error
     QString helpText;  // for Help
+    QString note;      // for the error output before acting: an old spelling ("-v")
 };
 
 // True when the arguments (argv[1] on) ask for the command-line mode, which must run
@@ -75,15 +53,7 @@ WindowCommandLine parseWindowCommandLine(const QStringList& arguments);
 // Needs an application object (for the program's name).
 int usageError(const QString& error);
 
-// The usage error for a converter option that is refused: "--converter-option=--dpii: the
-// converter does not know --dpii".
-QString converterOptionError(const QString& option, const QString& reason);
-
 // Reads the arguments (argv[0] first). defaultJobs and defaultProgramFolder fill what the
 // command line leaves open.
 ParsedCommandLine parseCommandLine(const QStringList& arguments, int defaultJobs,
                                    const QString& defaultProgramFolder);
-
-// The command-line mode: creates its own QCoreApplication (never a widget), converts, and
-// returns the exit status.
-int runCommandLine(int argc, char** argv);

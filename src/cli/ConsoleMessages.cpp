@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/ConsoleMessages.h"
 
-#include "cli/CommandLine.h"
+#include "cli/ExitStatus.h"
 #include "platform/AppendFile.h"
 
 #include <QCoreApplication>

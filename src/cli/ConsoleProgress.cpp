@@ -20,8 +20,6 @@ namespace {
 
 constexpr int kRefreshMs = 1000;
 constexpr int kDefaultWidth = 80;
-// Not-started files named one by one in the summary of a stopped run.
-constexpr int kListedNotStarted = 10;
 
 QString fileName(const QString& path) {
     const QString name = QFileInfo(path).fileName();
@@ -33,48 +31,10 @@ QString failureText(const QString& source, const QString& reason) {
     return shownName(source) + QStringLiteral(": ") + withoutControls(reason);
 }
 
-QString filesText(int count) {
-    return QString::number(count) +
-           (count == 1 ? QStringLiteral(" file") : QStringLiteral(" files"));
-}
-
 }  // namespace
 
-QString durationText(qint64 ms) {
-    const qint64 seconds = std::max<qint64>(0, ms) / 1000;
-    const qint64 h = seconds / 3600;
-    const qint64 m = seconds / 60 % 60;
-    const qint64 s = seconds % 60;
-    const QString tail = QStringLiteral("%1").arg(s, 2, 10, QChar(u'0'));
-    if (h > 0) {
-        return QStringLiteral("%1:%2:").arg(h).arg(m, 2, 10, QChar(u'0')) + tail;
-    }
-    return QStringLiteral("%1:").arg(m) + tail;
-}
-
-std::optional<qint64> remainingEstimate(qint64 elapsedMs, int ended, int total) {
-    if (ended <= 0 || total <= 0) {
-        return std::nullopt;
-    }
-    return static_cast<qint64>(static_cast<double>(elapsedMs) / ended * (total - ended));
-}
-
-QString statusLine(int ended, int total, qint64 elapsedMs, const QString& currentName, int width) {
-    QString line =
-        QStringLiteral("[%1/%2] %3 elapsed").arg(ended).arg(total).arg(durationText(elapsedMs));
-    if (const auto left = remainingEstimate(elapsedMs, ended, total)) {
-        line += QStringLiteral(", about %1 left").arg(durationText(*left));
-    }
-    if (!currentName.isEmpty()) {
-        line += QStringLiteral(": ");
-        const int room = width - static_cast<int>(line.size());
-        if (room >= currentName.size()) {
-            line += currentName;
-        } else if (room > 3) {
-            line += QStringLiteral("...") + currentName.right(room - 3);
-        }
-    }
-    return line.left(std::max(0, width));
+bool redrawsStatusLine(bool errorOutputIsTerminal, const QByteArray& term) {
+    return errorOutputIsTerminal && !term.isEmpty() && term != "dumb";
 }
 
 ConsoleProgress::ConsoleProgress(const BatchRunner& runner, std::FILE* out, bool terminal,
@@ -160,7 +120,10 @@ void ConsoleProgress::onFileEnded(int index) {
     const QString counter =
         QStringLiteral("[%1/%2] ").arg(runner_.endedCount()).arg(runner_.total());
     if (!terminal_) {
-        write(counter +
+        if (quiet_ && result.converted) {
+            return;
+        }
+        write((quiet_ ? QString() : counter) +
               (result.converted
                    ? shownName(source) + QStringLiteral(" -> ") + shownName(result.outputPath)
                    : QStringLiteral("FAILED ") + failureText(source, result.reason)) +
@@ -178,82 +141,23 @@ void ConsoleProgress::onFileEnded(int index) {
 }
 
 QString ConsoleProgress::summary() const {
-    const int total = runner_.total();
-    const int converted = runner_.convertedCount();
-    QStringList failed;
-    QStringList notStarted;
-    int stoppedFiles = 0;
+    SummaryFacts tally;
     for (int i = 0; i < runner_.takenCount(); ++i) {
         const auto& result = runner_.result(i);
         if (!result) {
-            notStarted << shownName(runner_.item(i).source);
+            tally.notStarted << shownName(runner_.item(i).source);
         } else if (!result->converted) {
-            failed << QStringLiteral("  ") + failureText(runner_.item(i).source, result->reason);
-            stoppedFiles += result->failure == FailureKind::Stopped ? 1 : 0;
+            tally.failed << failureText(runner_.item(i).source, result->reason);
+            tally.stoppedFiles += result->failure == FailureKind::Stopped ? 1 : 0;
         }
     }
-    notStarted += planned_.mid(runner_.takenCount());
-    const QString time = durationText(clock_.elapsed());
-    qint64 sourceBytes = 0;
-    qint64 resultBytes = 0;
-    for (const Sizes& sizes : converted_) {
-        sourceBytes += sizes.sourceBytes;
-        resultBytes += sizes.resultBytes;
-    }
-    const int files = total + skipped_;
-    QString text;
-    if (runner_.wasStopped() && (stoppedFiles > 0 || !notStarted.isEmpty())) {
-        QStringList parts = {
-            QStringLiteral("%1 of %2 converted").arg(converted).arg(filesText(files))};
-        if (skipped_ > 0) {
-            parts << QStringLiteral("%1 skipped").arg(skipped_);
-        }
-        parts << QStringLiteral("%1 stopped while converting").arg(stoppedFiles);
-        if (failed.size() > stoppedFiles) {
-            parts << QStringLiteral("%1 failed").arg(failed.size() - stoppedFiles);
-        }
-        parts << QStringLiteral("%1 not started").arg(notStarted.size());
-        text = QStringLiteral("Stopped after %1: ").arg(time) + parts.join(QStringLiteral(", ")) +
-               QStringLiteral(".\n");
-    } else if (skipped_ == 0 && failed.isEmpty() && leftOut_.isEmpty()) {
-        text =
-            convertedSummary(converted, files, clock_.elapsed(), sourceBytes, resultBytes) + u'\n';
-    } else {
-        text = QStringLiteral("Converted %1 of %2 in %3 (skipped %4, failed %5)")
-                   .arg(QString::number(converted), filesText(files), time,
-                        QString::number(skipped_), QString::number(failed.size()));
-        if (!leftOut_.isEmpty()) {
-            text += QStringLiteral("; %1 left out by the scan").arg(leftOut_.size());
-        }
-        text += QStringLiteral(".\n");
-        if (!converted_.isEmpty()) {
-            text += QStringLiteral("The converted files: ") +
-                    sizeChangeText(sourceBytes, resultBytes) + QStringLiteral(".\n");
-        }
-    }
-    for (const Sizes& sizes : converted_) {
-        if (const QString line =
-                largerThanSourceLine(sizes.name, sizes.sourceBytes, sizes.resultBytes);
-            !line.isEmpty()) {
-            text += line + u'\n';
-        }
-    }
-    if (!failed.isEmpty()) {
-        text += QStringLiteral("Not converted:\n") + failed.join(u'\n') + u'\n';
-    }
-    if (!leftOut_.isEmpty()) {
-        text += QStringLiteral("Left out by the scan:\n  ") +
-                leftOut_.join(QStringLiteral("\n  ")) + u'\n';
-    }
-    if (!notStarted.isEmpty()) {
-        text += QStringLiteral("Not started:\n");
-        for (int i = 0; i < std::min<int>(notStarted.size(), kListedNotStarted); ++i) {
-            text += QStringLiteral("  ") + notStarted[i] + u'\n';
-        }
-        if (notStarted.size() > kListedNotStarted) {
-            text +=
-                QStringLiteral("  ... and %1 more\n").arg(notStarted.size() - kListedNotStarted);
-        }
-    }
-    return text;
+    tally.notStarted += planned_.mid(runner_.takenCount());
+    tally.files = runner_.total() + skipped_;
+    tally.converted = runner_.convertedCount();
+    tally.skipped = skipped_;
+    tally.leftOut = leftOut_;
+    tally.stopped = runner_.wasStopped() && (tally.stoppedFiles > 0 || !tally.notStarted.isEmpty());
+    tally.elapsedMs = clock_.elapsed();
+    tally.convertedSizes = converted_;
+    return runSummary(tally);
 }

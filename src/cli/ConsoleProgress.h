@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "cli/RunSummary.h"
+
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
@@ -9,33 +12,29 @@
 #include <QStringList>
 
 #include <cstdio>
-#include <optional>
 
 class BatchRunner;
 class QTimer;
 
-// "0:07", "12:05", "1:02:03" for a duration in milliseconds (whole seconds, rounded down).
-QString durationText(qint64 ms);
-
-// The time still needed when `ended` of `total` files took `elapsedMs`; nothing before the
-// first file has ended.
-std::optional<qint64> remainingEstimate(qint64 elapsedMs, int ended, int total);
-
-// The one updating status line: "[3/45] 0:12 elapsed, about 0:30 left: name.pdf", cut to
-// `width` characters (the file name is shortened first, from the left).
-QString statusLine(int ended, int total, qint64 elapsedMs, const QString& currentName, int width);
+// True when the progress is one status line rewritten in place: the error output is a
+// terminal that takes control codes (TERM set, and not "dumb"). Elsewhere one line is
+// written for each file that ends, and no control code at all.
+bool redrawsStatusLine(bool errorOutputIsTerminal, const QByteArray& term);
 
 // Shows a command-line run on the error output. On a terminal one status line is rewritten
 // in place (and refreshed every second); failures are printed above it as they happen.
-// Elsewhere (a log file, a pipe) one line is written per ended file.
+// Elsewhere (a log file, a pipe, a terminal without control codes) one line is written per
+// ended file; quiet, only for a file that failed.
 class ConsoleProgress : public QObject {
     Q_OBJECT
 public:
     ConsoleProgress(const BatchRunner& runner, std::FILE* out, bool terminal,
                     QObject* parent = nullptr);
 
+    // Only failures as they happen, and the summary; for a run without a status line.
+    void setQuiet(bool quiet) { quiet_ = quiet; }
     // Files left out of the runner because their results were up to date; the summary
-    // counts them as skipped.
+    // counts them as skipped as up to date.
     void setSkippedCount(int count) { skipped_ = count; }
     // The sources handed to the runner, in the order it takes them: the summary names those
     // it never took as not started.
@@ -74,14 +73,9 @@ private:
     int current_ = -1;  // the file named in the status line
     int skipped_ = 0;
     qint64 pageTotal_ = 0;
-    qint64 endedPages_ = 0;         // the pages of the files that have ended
-    QHash<int, int> runningPages_;  // pages done so far by each running file
-    // The sizes of each converted file, taken as it ended.
-    struct Sizes {
-        QString name;
-        qint64 sourceBytes = 0;
-        qint64 resultBytes = 0;
-    };
-    QList<Sizes> converted_;
+    qint64 endedPages_ = 0;             // the pages of the files that have ended
+    QHash<int, int> runningPages_;      // pages done so far by each running file
+    QList<SummaryFacts::Sizes> converted_;  // the sizes of each converted file, as it ended
     bool lineShown_ = false;
+    bool quiet_ = false;
 };

@@ -65,10 +65,11 @@ QByteArray LeftOutEntries::bytesOnDisk(const QString& path) {
 }
 
 QString LeftOutEntries::shownMessage(const Entry& noted) {
-    SkippedEntry shown = noted.entry;
-    shown.path = shownNameBytes(noted.bytes);
-    shown.reason = withoutControls(noted.entry.reason);
-    return shown.message();
+    // The word of the summary and of the report ("left out"), for files and folders alike.
+    const bool folder = noted.entry.kind == SkippedEntry::Kind::Folder;
+    return QStringLiteral("left out %1 %2: %3")
+        .arg(folder ? QStringLiteral("folder") : QStringLiteral("file"),
+             shownNameBytes(noted.bytes), withoutControls(noted.entry.reason));
 }
 
 void LeftOutEntries::add(const SkippedEntry& entry) {

@@ -19,7 +19,8 @@
 // such names that decode alike are told apart in the order of their bytes.
 class LeftOutEntries {
 public:
-    // Notes the entry and prints "program: skipped file NAME: reason" on the error output.
+    // Notes the entry and prints "program: left out file NAME: reason" (or "left out
+    // folder NAME: reason") on the error output.
     void add(const SkippedEntry& entry);
 
     bool isEmpty() const { return entries_.isEmpty(); }

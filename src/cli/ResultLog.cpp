@@ -88,7 +88,8 @@ void ResultLog::write(const ResultRecord& record) {
     if (fd_ < 0) {
         return;
     }
-    const Outcome<void> written = writeAll(fd_, resultLine(record, converterOptions_));
+    const Outcome<void> written =
+        writeAll(fd_, resultLine(record, settings_ ? settings_->converterOptions : QStringList()));
     if (written.ok()) {
         ++written_;
         return;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/job/RunSettings.h"
 #include "platform/FileDescriptor.h"
 
 #include <QElapsedTimer>
@@ -49,7 +50,10 @@ QByteArray resultLine(const ResultRecord& record, const QStringList& converterOp
 class ResultLog : public QObject {
     Q_OBJECT
 public:
-    explicit ResultLog(QObject* parent = nullptr) : QObject(parent) {}
+    // settings: the run's, whose converter options each line names; none when nothing
+    // is converted. They must outlive the log.
+    explicit ResultLog(const RunSettings* settings = nullptr, QObject* parent = nullptr)
+        : QObject(parent), settings_(settings) {}
 
     ~ResultLog() override;
     ResultLog(const ResultLog&) = delete;
@@ -64,9 +68,6 @@ public:
     // The descriptor of the open report (standard output for "-"); -1 when none is open.
     int descriptor() const { return fd_; }
     bool isStandardOutput() const { return standardOutput_; }
-
-    // The converter options of the run, written on every line (converter_options).
-    void setConverterOptions(const QStringList& options) { converterOptions_ = options; }
 
     // Writes one line, with the run's converter options. A failed write is told once on the
     // error output and counted; the run goes on.
@@ -90,7 +91,7 @@ private:
     bool standardOutput_ = false;
     QString error_;
     QHash<int, QElapsedTimer> clocks_;  // the running files of the runner followed
-    QStringList converterOptions_;
+    const RunSettings* settings_;       // its converter options are written on every line
     int written_ = 0;
     int lost_ = 0;
 };

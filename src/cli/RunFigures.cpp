@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/RunFigures.h"
 
-#include "cli/ConsoleProgress.h"
-
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -16,6 +15,43 @@ QString oneDecimal(double value) {
 }
 
 }  // namespace
+
+QString durationText(qint64 ms) {
+    const qint64 seconds = std::max<qint64>(0, ms) / 1000;
+    const qint64 h = seconds / 3600;
+    const qint64 m = seconds / 60 % 60;
+    const qint64 s = seconds % 60;
+    const QString tail = QStringLiteral("%1").arg(s, 2, 10, QChar(u'0'));
+    if (h > 0) {
+        return QStringLiteral("%1:%2:").arg(h).arg(m, 2, 10, QChar(u'0')) + tail;
+    }
+    return QStringLiteral("%1:").arg(m) + tail;
+}
+
+std::optional<qint64> remainingEstimate(qint64 elapsedMs, int ended, int total) {
+    if (ended <= 0 || total <= 0) {
+        return std::nullopt;
+    }
+    return static_cast<qint64>(static_cast<double>(elapsedMs) / ended * (total - ended));
+}
+
+QString statusLine(int ended, int total, qint64 elapsedMs, const QString& currentName, int width) {
+    QString line =
+        QStringLiteral("[%1/%2] %3 elapsed").arg(ended).arg(total).arg(durationText(elapsedMs));
+    if (const auto left = remainingEstimate(elapsedMs, ended, total)) {
+        line += QStringLiteral(", about %1 left").arg(durationText(*left));
+    }
+    if (!currentName.isEmpty()) {
+        line += QStringLiteral(": ");
+        const int room = width - static_cast<int>(line.size());
+        if (room >= currentName.size()) {
+            line += currentName;
+        } else if (room > 3) {
+            line += QStringLiteral("...") + currentName.right(room - 3);
+        }
+    }
+    return line.left(std::max(0, width));
+}
 
 QString groupedNumber(qint64 value) {
     const QString digits = QString::number(value < 0 ? -value : value);

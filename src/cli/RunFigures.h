@@ -5,9 +5,20 @@
 
 #include <optional>
 
-// Texts of a command-line run's figures: its progress by pages and what it saved. Each is a
-// pure function of its arguments (no locale, no clock): numbers are grouped with commas
-// and sizes are decimal (1 MB = 1,000,000 bytes) whatever the system's settings.
+// Texts of a command-line run's figures: its time, its progress by files and by pages and what it
+// saved. Each is a pure function of its arguments (no locale, no clock): numbers are grouped with
+// commas and sizes are decimal (1 MB = 1,000,000 bytes) whatever the system's settings.
+
+// "0:07", "12:05", "1:02:03" for a duration in milliseconds (whole seconds, rounded down).
+QString durationText(qint64 ms);
+
+// The time still needed when `ended` of `total` files took `elapsedMs`; nothing before the
+// first file has ended.
+std::optional<qint64> remainingEstimate(qint64 elapsedMs, int ended, int total);
+
+// The one updating status line: "[3/45] 0:12 elapsed, about 0:30 left: name.pdf", cut to
+// `width` characters (the file name is shortened first, from the left).
+QString statusLine(int ended, int total, qint64 elapsedMs, const QString& currentName, int width);
 
 // "2,980" for 2980.
 QString groupedNumber(qint64 value);

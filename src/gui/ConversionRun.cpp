@@ -3,22 +3,27 @@
 
 #include "core/batch/BatchRunner.h"
 #include "core/converter/ConverterLocator.h"
-#include "core/job/FileConversion.h"
+#include "core/converter/ConverterProfile.h"
 #include "core/paths/OutputPath.h"
 #include "core/paths/PathHelpers.h"
 #include "core/report/ErrorReport.h"
 #include "core/report/ReportLocations.h"
 #include "core/report/ReportSteps.h"
 #include "gui/Dialogs.h"
-#include "gui/ProgressBar.h"
+#include "gui/RunDisplay.h"
+#include "gui/RunMessage.h"
 #include "gui/RunRows.h"
 #include "gui/filelist/FileListModel.h"
-
-#include <QTimer>
 
 namespace {
 
 using Step = StartConvertingStep;
+
+QString noSaveOptionMessage() {
+    return QStringLiteral(
+        "Please choose where to save the results: select \"Save results to this folder:\" "
+        "or \"Save results in folder of original file\".");
+}
 
 }  // namespace
 
@@ -26,23 +31,10 @@ ConversionRun::ConversionRun(ConversionRunUi ui, QObject* parent)
     : QObject(parent),
       ui_(std::move(ui)),
       reporter_(ui_.dialogs, ui_.window),
-      poll_(new QTimer(this)) {
-    poll_->setTimerType(Qt::PreciseTimer);
-    connect(poll_, &QTimer::timeout, this, [this] {
-        if (wait_) {
-            proc_->step(Step::WaitForConverter, [&] { wait_->tick(); });
-        }
-    });
-}
+      display_(new RunDisplay(ui_.bar, ui_.setState, this)) {}
 
 ConversionRun::~ConversionRun() {
     stop();
-}
-
-QString ConversionRun::noSaveOptionMessage() {
-    return QStringLiteral(
-        "Please choose where to save the results: select \"Save results to this folder:\" "
-        "or \"Save results in folder of original file\".");
 }
 
 void ConversionRun::askConverter() {
@@ -50,10 +42,7 @@ void ConversionRun::askConverter() {
 }
 
 void ConversionRun::setPollInterval(int ms) {
-    pollMs_ = ms;
-    if (poll_->isActive()) {
-        poll_->start(pollMs_);
-    }
+    display_->setPollInterval(ms);
 }
 
 void ConversionRun::message(const QString& text, bool warning) {
@@ -62,10 +51,9 @@ void ConversionRun::message(const QString& text, bool warning) {
 }
 
 void ConversionRun::start() {
-    if (busy_) {
+    if (isBusy()) {
         return;  // a second click during a run
     }
-    busy_ = true;
     proc_ = std::make_unique<ReportingProcedure>(reporter_,
                                                  reportLocation(ReportSite::StartConverting));
     ReportingProcedure& proc = *proc_;
@@ -87,15 +75,16 @@ void ConversionRun::start() {
         if (!rows_) {
             rows_ = std::make_unique<RunRows>(ui_.list);  // the runner needs them all the same
         }
-        // One runner for the whole run, one file at a time; each file's converter and
-        // thread count come with it (see next()).
-        runner_ = new BatchRunner(QString(), 1, this);
+        // One runner for the whole run, one file at a time; each file's settings come with
+        // it (see next()).
+        begunAt_.clear();
+        runner_ = new BatchRunner(RunSettings(), 1, this);
+        connect(runner_, &BatchRunner::fileStarted, this, &ConversionRun::onFileStarted);
         connect(runner_, &BatchRunner::fileEnded, this, &ConversionRun::onFileEnded);
         connect(runner_, &BatchRunner::finished, this, &ConversionRun::finishRun);
         runner_->start(*this);
         return;
     }
-    busy_ = false;
     proc_.reset();
     emit finished();
 }
@@ -109,75 +98,71 @@ int ConversionRun::count() const {
 }
 
 std::optional<BatchItem> ConversionRun::next() {
-    ReportingProcedure& proc = *proc_;
     for (int row = rows_->takeNext(); row >= 0; row = rows_->takeNext()) {
         const int begun = rows_->begunCount();  // the row's 1-based place when none moved
         QString source;
-        if (!proc.step(Step::ReadSourceRow, [&] { source = ui_.list.text(row); })) {
+        if (!proc_->step(Step::ReadSourceRow, [&] { source = ui_.list.text(row); })) {
             continue;
         }
-        proc.step(Step::SetBarValue,
-                  [&] { ui_.bar.setBarValue(double(begun) / ui_.list.count() * 100.0); });
-        proc.step(Step::SetBarText, [&] {
-            ui_.bar.setBarText(QStringLiteral("Processing: ") + fileNameFromPath(source));
-        });
-        proc.step(Step::ShowHourglass, [&] { ui_.setState(WindowState::Busy); });
-
-        // The folder box and the options are read afresh for every file.
-        BatchItem item{source, QString()};
-        bool havePlace = true;
-        if (ui_.saveToFolder()) {
-            proc.step(Step::OutputPathInFolder,
-                      [&] { item.outputPath = outputPathInFolder(ui_.outputFolder(), source); });
-        } else if (ui_.saveBesideSource()) {
-            proc.step(Step::OutputPathBesideSource,
-                      [&] { item.outputPath = outputPathBesideSource(source); });
-        } else {
-            havePlace = false;
-        }
-        QString converter;
-        proc.step(Step::FindConverter, [&] { converter = findConverter(ui_.programFolder); });
-        // A converter found only now is asked now; until it answers, its files run without
-        // a thread option (the window never waits for the answer).
-        help_.ask(converter);
-        const ThreadPlan threads = help_.planFor(converter);
-        item.converter = converter;
-        item.threads = threads.threadsFor(1, 1);
-        proc.step(Step::BuildCommandLine, [&] {
-            FileConversion shown(source, item.outputPath, converter);
-            shown.setThreads(*item.threads);
-            commandLine_ = shown.commandLineText();
-        });
-        if (!havePlace) {
-            item.refusal = QStringLiteral("no place to save the result was chosen");
-            return item;
-        }
-        wait_ = std::make_unique<WaitDisplay>(&ui_.bar, ui_.bar.barText(),
-                                              roundHalfEven(ui_.bar.barValue()), ui_.list.count());
-        poll_->start(pollMs_);
-        return item;
+        begunAt_ << begun;
+        return itemFor(source);
     }
     return std::nullopt;
 }
 
-void ConversionRun::onFileEnded() {
-    poll_->stop();
-    if (wait_) {
-        proc_->step(Step::WaitForConverter, [&] { wait_->restore(); });
-        wait_.reset();
+// The folder box and the options are read afresh for every file.
+BatchItem ConversionRun::itemFor(const QString& source) {
+    ReportingProcedure& proc = *proc_;
+    BatchItem item{source, QString()};
+    bool havePlace = true;
+    if (ui_.saveToFolder()) {
+        proc.step(Step::OutputPathInFolder,
+                  [&] { item.outputPath = outputPathInFolder(ui_.outputFolder(), source); });
+    } else if (ui_.saveBesideSource()) {
+        proc.step(Step::OutputPathBesideSource,
+                  [&] { item.outputPath = outputPathBesideSource(source); });
+    } else {
+        havePlace = false;
     }
+    QString converter;
+    proc.step(Step::FindConverter, [&] { converter = findConverter(ui_.programFolder); });
+    // A converter found only now is asked now; until it answers, its files run without a
+    // thread option (the window never waits for the answer).
+    help_.ask(converter);
+    auto settings = std::make_shared<RunSettings>();
+    settings->converter = converter;
+    settings->threads = help_.planFor(converter);
+    // One file at a time: every processor, as far as the converter takes threads.
+    settings->threads.fixedThreads = settings->threads.threadsFor(1, 1);
+    item.settings = settings;
+    proc.step(Step::BuildCommandLine, [&] {
+        const ConverterCall call{
+            item.outputPath, source, settings->threads.fixedThreads, {}, false};
+        commandLine_ = settings->profile->commandLineText(converter, call);
+    });
+    if (!havePlace) {
+        item.refusal = QStringLiteral("no place to save the result was chosen");
+    }
+    return item;
+}
+
+void ConversionRun::onFileStarted(int index) {
+    const BatchItem& item = runner_->item(index);
+    display_->showFileStarted(*proc_, begunAt_.value(index), ui_.list.count(), item.source,
+                              item.refusal.isEmpty());
+}
+
+void ConversionRun::onFileEnded() {
+    display_->showFileEnded(*proc_);
 }
 
 void ConversionRun::finishRun() {
     ReportingProcedure& proc = *proc_;
-    proc.step(Step::RestorePointer, [&] { ui_.setState(WindowState::Idle); });
-    proc.step(Step::ResetBarValue, [&] { ui_.bar.setBarValue(0); });
-    proc.step(Step::ResetBarText, [&] { ui_.bar.setBarText(QStringLiteral("Progress Bar")); });
-    const RunReport& report = runner_->report();
+    display_->showRunEnded(proc);
+    const RunTally& tally = runner_->tally();
     proc.step(Step::SayRunResult,
-              [&] { message(report.message(ui_.programFolder), report.failedCount() != 0); });
+              [&] { message(runMessage(tally, ui_.programFolder), tally.failedCount() != 0); });
     endRunner();  // called from its finished(): deleted once that has returned
-    busy_ = false;
     proc_.reset();
     emit finished();
 }
@@ -191,15 +176,13 @@ void ConversionRun::endRunner() {
 }
 
 void ConversionRun::stop() {
-    if (!busy_ || !runner_) {
+    if (!isBusy() || !runner_) {
         return;
     }
-    poll_->stop();
-    wait_.reset();
     disconnect(runner_, nullptr, this, nullptr);
     runner_->stop(500);
     endRunner();
-    busy_ = false;
+    display_->clear();
     proc_.reset();
     emit finished();
 }

@@ -3,7 +3,6 @@
 
 #include "core/batch/BatchItem.h"
 #include "core/converter/ConverterHelp.h"
-#include "core/batch/WaitProgress.h"
 #include "gui/DialogReporter.h"
 #include "gui/WindowState.h"
 
@@ -17,9 +16,9 @@ class BatchRunner;
 class Dialogs;
 class FileListModel;
 class ProgressBar;
-class QTimer;
 class QWidget;
 class ReportingProcedure;
+class RunDisplay;
 class RunRows;
 
 // What "Start Converting" reads and writes on the window.
@@ -56,7 +55,8 @@ public:
     // helpers, and its unfinished output and temporary folder are removed.
     void stop();
 
-    bool isBusy() const { return busy_; }
+    // From the click until the run has ended (or was stopped).
+    bool isBusy() const { return proc_ != nullptr; }
     // The command line of the latest file, as the user would type it.
     QString lastCommandLine() const { return commandLine_; }
 
@@ -70,18 +70,18 @@ public:
     // What converters have answered so far; kept while the program runs.
     const ConverterHelp& converterHelp() const { return help_; }
 
-    static QString noSaveOptionMessage();
-
 signals:
     // The run has ended (also when it was stopped).
     void finished();
 
 private:
-    // The runner's source of files: each one's steps on the bar, its output and converter.
+    // The runner's source of files: each one's output and settings, read afresh.
     QStringList sources() const override;
     int count() const override;
     std::optional<BatchItem> next() override;
+    BatchItem itemFor(const QString& source);
 
+    void onFileStarted(int index);
     void onFileEnded();
     void finishRun();
     void endRunner();
@@ -90,12 +90,10 @@ private:
     ConversionRunUi ui_;
     DialogReporter reporter_;
     std::unique_ptr<ReportingProcedure> proc_;
-    std::unique_ptr<WaitDisplay> wait_;
     std::unique_ptr<RunRows> rows_;
-    QTimer* poll_;
+    RunDisplay* display_;
     BatchRunner* runner_ = nullptr;  // a child, deleted later when its run has ended
     ConverterHelp help_;  // whether each converter takes -j: every processor for the one file
     QString commandLine_;
-    int pollMs_ = 100;
-    bool busy_ = false;
+    QList<int> begunAt_;  // by file: its 1-based place among the rows begun
 };

@@ -72,6 +72,11 @@ protected:
 
 private:
     void buildControls();
+    void setWindowLook();
+    void buildListAndBar();
+    void buildButtons();
+    void buildSaveOptions();
+    void attachBehaviour();
     // The option group and the parts of it that paint their own background.
     QList<QWidget*> optionGroupParts() const;
     void connectControls();

@@ -37,20 +37,6 @@ bool isResourceShortage(int systemError);
 // 0 when none.
 int resourceShortageIn(const QString& text);
 
-// The memory settings of the C library to hand to a converter, given those it would inherit
-// (GLIBC_TUNABLES; empty when unset): on Linux the inherited ones plus
-// "glibc.malloc.hugetlb=1", unless they already choose that setting. pdf2djvu clears a
-// bitmap of tens of megabytes for every page and starts a helper program for it several
-// times a page, so each page touches its memory afresh, one small memory page at a time;
-// with large pages the same conversion takes a third to a half of the time and gives the
-// same pages. Elsewhere the inherited value, unchanged.
-QString converterMemoryTunables(const QString& inherited);
-
-// True when the C library settings `tunables` choose large memory pages
-// ("glibc.malloc.hugetlb" set to 1 or 2; the last one named counts).
-bool tunablesChooseLargePages(const QString& tunables);
-
-// True when a converter started now gets large memory pages: the system offers them (on
-// Linux, transparent huge pages set to "always" or "madvise") and the settings it is handed
-// (converterMemoryTunables() of this program's own) choose them. False elsewhere.
-bool converterGetsLargePages();
+// True when the system offers large memory pages to programs that ask for them (on Linux,
+// transparent huge pages set to "always" or "madvise"). False elsewhere.
+bool systemOffersLargePages();

@@ -175,8 +175,8 @@ TEST(CommandLineParse, TheWindowTakesPathsInOrderAndRefusesConversionOptions) {
         {{"--frobnicate", "a.pdf"}, "frobnicate"},
         // A file name that begins with "-" is named whole, with the two ways to open it.
         {{"-x.pdf"},
-         "Unknown option -x.pdf; to open a file whose name starts with '-', write ./-x.pdf or "
-         "put -- before it"},
+         "Unknown option -x.pdf; for a file whose name starts with '-', write ./-x.pdf or "
+         "put -- before it."},
         {{"a.pdf", "-x.pdf", "--", "-y.pdf"}, "Unknown option -x.pdf;"},
         {{"--report=r.json", "-x.pdf"}, "Unknown option -x.pdf;"},
     };

@@ -33,8 +33,9 @@ TEST(ConsoleProgressPages, TheLineCountsPagesAsTheConverterTellsThem) {
         items.append({source, QDir(dir.path()).filePath(QString::fromLatin1(name) + ".djvu")});
         items.last().pages = 3;
     }
-    BatchRunner runner(converter, 1);
-    runner.setPageLines(true);
+    RunSettings settings = fake::settingsFor(converter);
+    settings.pageLines = true;
+    BatchRunner runner(settings, 1);
     std::FILE* terminal = std::tmpfile();
     ASSERT_NE(terminal, nullptr);
     {

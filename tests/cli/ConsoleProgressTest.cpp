@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/ConsoleProgress.h"
+#include "cli/RunFigures.h"
 
 #include "support/QtPrinters.h"
 
@@ -33,4 +34,15 @@ TEST(ConsoleProgress, StatusLineFitsTheWidthShorteningTheNameFirst) {
     EXPECT_EQ(cut.size(), 50);
     EXPECT_TRUE(cut.endsWith(QStringLiteral("... name.pdf"))) << cut.toStdString();
     EXPECT_EQ(statusLine(3, 45, 12000, name, 20).size(), 20);
+}
+
+TEST(ConsoleProgress, TheStatusLineNeedsATerminalThatTakesControlCodes) {
+    const QList<std::tuple<bool, const char*, bool>> cases = {
+        {true, "xterm-256color", true}, {true, "linux", true},
+        {true, "dumb", false},          {true, "", false},
+        {false, "xterm", false},
+    };
+    for (const auto& [terminal, term, redraws] : cases) {
+        EXPECT_EQ(redrawsStatusLine(terminal, QByteArray(term)), redraws) << terminal << term;
+    }
 }

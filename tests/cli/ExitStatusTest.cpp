@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/CommandLine.h"
-#include "cli/ConsoleRun.h"
+#include "cli/ExitStatus.h"
 
 #include <gtest/gtest.h>
 

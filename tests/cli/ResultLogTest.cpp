@@ -65,9 +65,10 @@ TEST(ResultLog, AppendsToAnExistingReportAndRefusesAMissingFolder) {
         resultLine({"/in/old.pdf", "/out/old.djvu", ResultRecord::Status::Converted, "", 2, 100});
     ASSERT_TRUE(fake::writeFile(path, earlier));
     {
-        ResultLog log;
+        RunSettings settings;
+        settings.converterOptions = QStringList{"--lossy", "--dpi=200"};
+        ResultLog log(&settings);
         ASSERT_TRUE(log.open(path)) << log.errorString().toStdString();
-        log.setConverterOptions({"--lossy", "--dpi=200"});
         const ResultRecord record{
             "/in/new.pdf", "/out/new.djvu", ResultRecord::Status::Failed, "stopped", 0, 0};
         log.write(record);

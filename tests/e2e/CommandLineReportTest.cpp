@@ -9,6 +9,7 @@
 #include "support/FileTree.h"
 #include "support/ProgramRun.h"
 #include "support/QtPrinters.h"
+#include "support/StandIn.h"
 #include "support/UndecodableFile.h"
 
 #include <QDir>
@@ -34,21 +35,6 @@ namespace {
 using e2e::finish;
 using e2e::Outcome;
 using e2e::run;
-
-// A stand-in pdf2djvu that notes each source it gets in "started" and writes a small DjVu
-// file; the arguments for a run with it into `out`.
-class StandIn : public e2e::FakeProgramFolder {
-public:
-    StandIn()
-        : FakeProgramFolder(QStringLiteral("echo \"$4\" >> \"$HERE/started\"\n") +
-                            fake::kWriteDjvu) {}
-    QString folder() const { return converterFolder(); }
-    bool anyStarted() const { return QFileInfo::exists(folder() + QStringLiteral("/started")); }
-    QStringList arguments(const QString& out) const {
-        return {QStringLiteral("--convert"), QStringLiteral("--program-folder"), path(),
-                QStringLiteral("--output-dir"), out};
-    }
-};
 
 QList<QJsonObject> reportLines(const QString& path) {
     QList<QJsonObject> lines;
@@ -151,7 +137,7 @@ TEST(CommandLineReport, EveryEntryTheScanLeavesOutReachesTheReport) {
 
     EXPECT_EQ(outcome.exitCode, 1) << outcome.err.toStdString();
     // On the terminal the names show their bytes as `ls` does.
-    EXPECT_TRUE(outcome.err.contains("tessarine-studio: skipped file $'" + in +
+    EXPECT_TRUE(outcome.err.contains("tessarine-studio: left out file $'" + in +
                                      "/bad\\377.pdf': the file name is not valid UTF-8"))
         << outcome.err.toStdString();
     const QList<QJsonObject> lines = reportLines(report);

@@ -11,6 +11,7 @@
 #include "support/ProgramRun.h"
 #include "support/QtPrinters.h"
 #include "support/Sorted.h"
+#include "support/StandIn.h"
 #include "support/UndecodableFile.h"
 
 #include "pdfgen/PdfWriter.h"
@@ -41,48 +42,6 @@ using e2e::headlessEnvironment;
 using e2e::Outcome;
 using e2e::run;
 using e2e::start;
-
-// A stand-in pdf2djvu in a program folder of its own, handed over with --program-folder.
-// Sources named "slow..." note the converter's process id, start a helper, begin their
-// output and wait; "hold..." wait until a file "go" lies beside the script; all others get
-// a small complete DjVu file at once. Every start appends its source's name to "started".
-class StandIn : public e2e::FakeProgramFolder {
-public:
-    StandIn()
-        : FakeProgramFolder(
-              QStringLiteral("name=\"$(basename \"$4\")\"\n"
-                             "echo \"$name\" >> \"$HERE/started\"\n"
-                             "case \"$name\" in\n"
-                             "  slow*) echo $$ >> \"$HERE/pids\"\n"
-                             "         printf '%s\\n' \"$TMPDIR\" >> \"$HERE/tmpdirs\"\n"
-                             "         sleep 60 & echo $! >> \"$HERE/pids\"\n"
-                             "         printf 'AT&TFORM' > \"$2\"\n"
-                             "         touch \"$HERE/started-$name\"\n"
-                             "         wait ;;\n"
-                             "  hold*) touch \"$HERE/started-$name\"\n"
-                             "         while [ ! -e \"$HERE/go\" ]; do sleep 0.02; done ;;\n"
-                             "esac\n"
-                             // A one-page DjVu file whose last bytes tell the runs apart.
-                             "printf 'AT&TFORM\\000\\000\\000\\042DJVUINFO\\000\\000\\000\\012"
-                             "\\000\\001\\000\\001\\030\\000\\054\\001\\026\\001"
-                             "TAG \\000\\000\\000\\004' > \"$2\"\n"
-                             "printf '%-4.4s' \"${TAG:-none}\" >> \"$2\"\n")) {}
-
-    bool waitUntilStarted(const QString& source) const {
-        return waitForFile(QStringLiteral("started-") + source);
-    }
-    QStringList started() const { return lines(QStringLiteral("started")); }
-    QList<qint64> processIds() const {
-        QList<qint64> ids;
-        for (const QString& line : lines(QStringLiteral("pids"))) {
-            if (!line.trimmed().isEmpty()) {
-                ids << line.trimmed().toLongLong();
-            }
-        }
-        return ids;
-    }
-    QStringList tempFolders() const { return lines(QStringLiteral("tmpdirs")); }
-};
 
 QStringList entries(const QString& folder) {
     return sorted(
@@ -135,16 +94,16 @@ TEST(CommandLineTrust, WhatTheScanLeavesOutIsNamedCountedAndFailsTheRun) {
     EXPECT_EQ(outcome.exitCode, 1) << outcome.err.toStdString();
     // The name that is not UTF-8 is shown with its bytes, as `ls` shows it.
     const QStringList named = {
-        "skipped file $'" + in + "/bad\\377.pdf': the file name is not valid UTF-8; rename it",
-        "skipped file " + in + "/fifo.pdf: not a regular file",
-        "cannot read folder " + in + "/locked: Permission denied",
+        "left out file $'" + in + "/bad\\377.pdf': the file name is not valid UTF-8; rename it",
+        "left out file " + in + "/fifo.pdf: not a regular file",
+        "left out folder " + in + "/locked: Permission denied",
     };
     for (const QString& line : named) {
         EXPECT_TRUE(outcome.err.contains(line + u'\n')) << line.toStdString() << "\nin\n"
                                                         << outcome.err.toStdString();
     }
     EXPECT_TRUE(outcome.err.contains(
-        QRegularExpression("cannot read folder " + QRegularExpression::escape(in) +
+        QRegularExpression("left out folder " + QRegularExpression::escape(in) +
                            "/long/d+(/d+)*: the path is longer than the system allows\n")))
         << outcome.err.toStdString();
     const int leftOut = static_cast<int>(named.size()) + 1;

@@ -3,6 +3,7 @@
 // gets (stand-in converters that record their arguments), and real multi-page conversions
 // with threads that give the same pages and structure as without.
 
+#include "core/converter/pdf2djvu/MemoryPages.h"
 #include "support/DjvuDump.h"
 #include "support/FakeConverter.h"
 #include "support/ProgramRun.h"

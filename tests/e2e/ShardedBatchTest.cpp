@@ -280,7 +280,7 @@ TEST(ShardedBatch, AStoppedRunStartedAgainWithSkipExistingConvertsOnlyTheRest) {
     EXPECT_EQ(names(converter.takeLines("started")),
               (QStringList{"f05.pdf", "f06.pdf", "f07.pdf", "f08.pdf", "f09.pdf"}));
     EXPECT_TRUE(resumed.err.contains(QStringLiteral("Converted 5 of 10 files")) &&
-                resumed.err.contains(QStringLiteral("(skipped 5, failed 0)")))
+                resumed.err.contains(QStringLiteral("(5 skipped as up to date, 0 failed)")))
         << resumed.err.toStdString();
 
     const QList<QJsonObject> lines = reportLines(report);

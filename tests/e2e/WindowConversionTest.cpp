@@ -3,34 +3,27 @@
 #include "gui/filelist/FileListModel.h"
 #include "pdfgen/PdfWriter.h"
 #include "support/DjvuDump.h"
-#include "support/WindowFixture.h"
+#include "support/WindowRunFixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 // Real PDFs converted by the real pdf2djvu through the real window.
-class WindowConversion : public ::testing::Test {
+class WindowConversion : public WindowRunFixture {
 protected:
     void SetUp() override {
         if (!djvu::toolsInstalled()) {
             GTEST_SKIP() << "pdf2djvu and djvudump are needed";
         }
-        w = &f.start();
-        docs = f.workDir.path() + "/docs";
-        out = f.workDir.path() + "/out";
-        QDir().mkpath(docs);
-        QDir().mkpath(out);
+        startWindow();
     }
     QString pdf(const QString& name, int pages) {
-        const QString path = docs + "/" + name;
+        const QString path = sources + "/" + name;
         pdfgen::Document doc = pdfgen::simpleDocument(pages, QStringLiteral("Test"));
         if (pages > 1) {
             doc.pages[1].image = true;
@@ -42,11 +35,6 @@ protected:
         f.dialogs.messages.clear();
         ASSERT_TRUE(f.convert());
     }
-
-    WindowFixture f;
-    MainWindow* w = nullptr;
-    QString docs;
-    QString out;
 };
 
 const struct {
@@ -77,24 +65,25 @@ TEST_F(WindowConversion, EveryDocumentBecomesADjvuWithAllItsPages) {
     run();
     EXPECT_EQ(f.dialogs.messageTexts(), QStringList({"Done."}));
     for (const auto& d : kDocuments) {
-        EXPECT_EQ(djvu::pageCount(docs + "/" + QString::fromUtf8(d.result)), d.pages) << d.result;
+        EXPECT_EQ(djvu::pageCount(sources + "/" + QString::fromUtf8(d.result)), d.pages)
+            << d.result;
     }
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), std::size(kDocuments));
 }
 
 TEST_F(WindowConversion, BrokenInputsAreReportedAndGoodOnesConverted) {
     const QString good = pdf("good.pdf", 2);
-    const QString broken = docs + "/broken.pdf";
+    const QString broken = sources + "/broken.pdf";
     QFile b(broken);
     ASSERT_TRUE(b.open(QIODevice::WriteOnly));
     b.write("%PDF-1.4\nthis is not really a PDF\n");
     b.close();
-    const QString notes = docs + "/notes.txt";
+    const QString notes = sources + "/notes.txt";
     QFile n(notes);
     ASSERT_TRUE(n.open(QIODevice::WriteOnly));
     n.write("plain text\n");
     n.close();
-    const QString missing = docs + "/missing.pdf";
+    const QString missing = sources + "/missing.pdf";
     for (const QString& p : {broken, good, notes, missing}) {
         fileList(*w).addRow(p);
     }

@@ -3,50 +3,30 @@
 // the start is converted exactly once, in the order the list has when its turn comes.
 
 #include "gui/ConversionRun.h"
-#include "gui/OutputOptions.h"
 #include "gui/ProgressBar.h"
 #include "gui/filelist/FileListModel.h"
 #include "gui/filelist/FileListView.h"
 #include "support/FakeConverter.h"
-#include "support/WindowFixture.h"
+#include "support/WindowRunFixture.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class ConversionRunReorderTest : public ::testing::Test {
+class ConversionRunReorderTest : public WindowRunFixture {
 protected:
     void SetUp() override {
-        w = &f.start();
-        sources = f.workDir.path() + "/src";
-        out = f.workDir.path() + "/out";
-        QDir().mkpath(sources);
-        QDir().mkpath(out);
-        outputOptions(*w).setOption(SaveOption::ToFolder, true);
-        outputFolderEdit(*w).setText(out + "/");
-        QDir().mkpath(converterFolder());
+        startWindow();
         // Each converter notes its source's name in "order", marks its start and waits for
         // the test's "go-<name>".
-        fake::writeConverter(
-            converterFolder(), "pdf2djvu",
-            QStringLiteral("n=\"$(basename \"$4\")\"\n"
-                           "echo \"$n\" >> \"$HERE/order\"\n"
-                           "touch \"$HERE/started-$n\"\n"
-                           "while [ ! -e \"$HERE/go-$n\" ]; do sleep 0.02; done\n") +
-                fake::kWriteDjvu);
-    }
-    QString converterFolder() const { return f.programFolder() + "/pdf2djvu"; }
-    void addSource(const QString& name) {
-        const QString path = sources + "/" + name;
-        fake::writeFile(path, fake::minimalPdf());
-        fileList(*w).addRow(path);
+        installConverter(QStringLiteral("n=\"$(basename \"$4\")\"\n"
+                                        "echo \"$n\" >> \"$HERE/order\"\n"
+                                        "touch \"$HERE/started-$n\"\n"
+                                        "while [ ! -e \"$HERE/go-$n\" ]; do sleep 0.02; done\n") +
+                         fake::kWriteDjvu);
     }
     bool started(const QString& name) const {
         return fake::waitForFile(converterFolder() + "/started-" + name);
@@ -72,11 +52,6 @@ protected:
     }
     double bar() const { return progressBar(*w).barValue(); }
     QString barText() const { return progressBar(*w).barText(); }
-
-    WindowFixture f;
-    MainWindow* w = nullptr;
-    QString sources;
-    QString out;
 };
 
 }  // namespace
@@ -85,7 +60,7 @@ TEST_F(ConversionRunReorderTest, MovedRowsAreConvertedOnceInTheirNewOrderAndAdde
     for (const char* name : {"a.pdf", "b.pdf", "c.pdf", "d.pdf"}) {
         addSource(name);
     }
-    button(*w, "startButton").click();
+    startRun();
     ASSERT_TRUE(started("a.pdf"));
     EXPECT_EQ(bar(), 25);
     EXPECT_EQ(barText(), "Processing: a.pdf");
@@ -108,7 +83,7 @@ TEST_F(ConversionRunReorderTest, MovedRowsAreConvertedOnceInTheirNewOrderAndAdde
         EXPECT_EQ(barText(), "Processing: " + name);
         let(name);
     }
-    ASSERT_TRUE(fake::waitUntil([&] { return !conversionRun(*w).isBusy(); }));
+    ASSERT_TRUE(runEnded());
     EXPECT_EQ(order(), QStringList({"a.pdf", "c.pdf", "b.pdf", "d.pdf"}));
     EXPECT_EQ(f.dialogs.messageTexts(), QStringList({"Done."}));
     for (const char* name : {"a.djvu", "b.djvu", "c.djvu", "d.djvu"}) {
@@ -121,7 +96,7 @@ TEST_F(ConversionRunReorderTest, RowsRemovedBeforeTheirTurnAreNotConverted) {
     for (const char* name : {"a.pdf", "b.pdf", "c.pdf"}) {
         addSource(name);
     }
-    button(*w, "startButton").click();
+    startRun();
     ASSERT_TRUE(started("a.pdf"));
     // Something that ignores the hourglass removes b.pdf and the converting row.
     fileList(*w).removeAt(1);
@@ -131,7 +106,7 @@ TEST_F(ConversionRunReorderTest, RowsRemovedBeforeTheirTurnAreNotConverted) {
     ASSERT_TRUE(started("c.pdf"));
     EXPECT_EQ(bar(), 200) << "the second file begun over one row";
     let("c.pdf");
-    ASSERT_TRUE(fake::waitUntil([&] { return !conversionRun(*w).isBusy(); }));
+    ASSERT_TRUE(runEnded());
     EXPECT_EQ(order(), QStringList({"a.pdf", "c.pdf"}));
     EXPECT_EQ(f.dialogs.messageTexts(), QStringList({"Done."}));
 }

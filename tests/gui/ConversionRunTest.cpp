@@ -9,7 +9,7 @@
 #include "support/FakeConverter.h"
 #include "support/ProcessState.h"
 #include "support/ScopedEnv.h"
-#include "support/WindowFixture.h"
+#include "support/WindowRunFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +17,6 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -25,51 +24,10 @@
 namespace {
 
 // The real window with a stand-in converter in its program folder.
-class ConversionRunTest : public ::testing::Test {
+class ConversionRunTest : public WindowRunFixture {
 protected:
-    void SetUp() override {
-        w = &f.start();
-        sources = f.workDir.path() + "/src";
-        out = f.workDir.path() + "/out";
-        QDir().mkpath(sources);
-        QDir().mkpath(out);
-        useOutputFolder(out + "/");
-    }
-    void installConverter(const QString& body) {
-        const QString folder = f.programFolder() + "/pdf2djvu";
-        QDir().mkpath(folder);
-        fake::writeConverter(folder, "pdf2djvu", body);
-    }
-    void useOutputFolder(const QString& folder) {
-        outputOptions(*w).setOption(SaveOption::ToFolder, true);
-        outputFolderEdit(*w).setText(folder);
-    }
-    QString addSource(const QString& name) {
-        const QString path = sources + "/" + name;
-        fake::writeFile(path, fake::minimalPdf());
-        fileList(*w).addRow(path);
-        return path;
-    }
-    QStringList messages() const { return f.dialogs.messageTexts(); }
-    int converterRuns() const { return QFile(f.programFolder() + "/pdf2djvu/runs").size() / 2; }
-    QString converterFolder() const { return f.programFolder() + "/pdf2djvu"; }
-
-    WindowFixture f;
-    MainWindow* w = nullptr;
-    QString sources;
-    QString out;
+    void SetUp() override { startWindow(); }
 };
-
-const QString kCountRun = QStringLiteral("printf 'r\\n' >> \"$HERE/runs\"\n");
-// Script lines that say the converter runs, then wait until the test lets it go on.
-const QString kWaitForGo = QStringLiteral(
-    "touch \"$HERE/started\"\n"
-    "while [ ! -e \"$HERE/go\" ]; do sleep 0.02; done\n");
-
-// Lets every waiting converter of the folder go on.
-void let(const QString& folder) {
-    fake::writeFile(folder + "/go", "");
-}
 
 TEST_F(ConversionRunTest, RefusalsBeforeAnythingIsConverted) {
     installConverter(kCountRun + fake::kWriteDjvu);
@@ -85,7 +43,9 @@ TEST_F(ConversionRunTest, RefusalsBeforeAnythingIsConverted) {
     outputOptions(*w).setOption(SaveOption::BesideSource, false);
     outputFolderEdit(*w).setText(out + "/");
     ASSERT_TRUE(f.convert());
-    EXPECT_EQ(messages().last(), ConversionRun::noSaveOptionMessage());
+    EXPECT_EQ(messages().last(),
+              "Please choose where to save the results: select \"Save results to this folder:\" "
+              "or \"Save results in folder of original file\".");
     EXPECT_EQ(converterRuns(), 0);
     for (const auto& m : f.dialogs.messages) {
         EXPECT_EQ(m.title, "Tessarine");
@@ -236,7 +196,7 @@ TEST_F(ConversionRunTest, DuringARunTheListAndTheButtonAreGuarded) {
     installConverter(kCountRun + kWaitForGo + fake::kWriteDjvu);
     addSource("a.pdf");
     addSource("b.pdf");
-    button(*w, "startButton").click();
+    startRun();
     ASSERT_TRUE(fake::waitForFile(converterFolder() + "/started"));
     EXPECT_TRUE(conversionRun(*w).isBusy());
 
@@ -247,8 +207,8 @@ TEST_F(ConversionRunTest, DuringARunTheListAndTheButtonAreGuarded) {
     button(*w, "clearListButton").click();
     EXPECT_EQ(fileList(*w).count(), 2);
 
-    let(converterFolder());
-    ASSERT_TRUE(fake::waitUntil([&] { return !conversionRun(*w).isBusy(); }));
+    letConverterGo();
+    ASSERT_TRUE(runEnded());
     EXPECT_EQ(converterRuns(), 2);
     EXPECT_EQ(messages(), QStringList({"Done."}));
 }
@@ -258,12 +218,12 @@ TEST_F(ConversionRunTest, RowsThatVanishDuringARunAreSkippedQuietly) {
     addSource("a.pdf");
     addSource("b.pdf");
     addSource("c.pdf");
-    button(*w, "startButton").click();
+    startRun();
     ASSERT_TRUE(fake::waitForFile(converterFolder() + "/started"));
     // Something that ignores the hourglass empties the list while the first file converts.
     fileList(*w).clear();
-    let(converterFolder());
-    ASSERT_TRUE(fake::waitUntil([&] { return !conversionRun(*w).isBusy(); }));
+    letConverterGo();
+    ASSERT_TRUE(runEnded());
     EXPECT_EQ(converterRuns(), 1);
     EXPECT_EQ(messages(), QStringList({"Done."}));
     EXPECT_FALSE(QFile::exists(out + "/b.djvu"));
@@ -273,7 +233,7 @@ TEST_F(ConversionRunTest, ASlowFileShowsTheWaitingCounterAndAdvancesTheBar) {
     installConverter(kWaitForGo + fake::kWriteDjvu);
     addSource("slow.pdf");
     conversionRun(*w).setPollInterval(60000);  // no poll until the converter runs
-    button(*w, "startButton").click();
+    startRun();
     ASSERT_TRUE(fake::waitForFile(converterFolder() + "/started"));
     EXPECT_EQ(progressBar(*w).barText(), "Processing: slow.pdf");
     EXPECT_EQ(progressBar(*w).barValue(), 100);
@@ -286,8 +246,8 @@ TEST_F(ConversionRunTest, ASlowFileShowsTheWaitingCounterAndAdvancesTheBar) {
     EXPECT_TRUE(text.startsWith("Processing: slow.pdf, Please wait.. ")) << text.toStdString();
     EXPECT_GE(text.section(' ', -1).toInt(), 150) << text.toStdString();
 
-    let(converterFolder());
-    ASSERT_TRUE(fake::waitUntil([&] { return !conversionRun(*w).isBusy(); }));
+    letConverterGo();
+    ASSERT_TRUE(runEnded());
     EXPECT_EQ(messages(), QStringList({"Done."}));
     EXPECT_EQ(progressBar(*w).barText(), "Progress Bar");
     EXPECT_EQ(progressBar(*w).barValue(), 0);
@@ -298,7 +258,7 @@ TEST_F(ConversionRunTest, ClosingTheWindowDuringARunStopsTheConverterAndTheProgr
     installConverter(fake::kHangWithHelper);
     addSource("a.pdf");
     w->show();
-    button(*w, "startButton").click();
+    startRun();
     ASSERT_TRUE(fake::waitForFile(converterFolder() + "/started"));
     const qint64 converter = fake::readAll(converterFolder() + "/pid").trimmed().toLongLong();
     const qint64 helper = fake::readAll(converterFolder() + "/helper").trimmed().toLongLong();

@@ -5,17 +5,12 @@
 
 #include "core/converter/ConverterHelp.h"
 #include "gui/ConversionRun.h"
-#include "gui/OutputOptions.h"
 #include "gui/ProgressBar.h"
 #include "gui/filelist/FileListModel.h"
 #include "support/FakeConverter.h"
-#include "support/WindowFixture.h"
+#include "support/WindowRunFixture.h"
 
 #include <QDir>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 
@@ -23,38 +18,24 @@
 
 namespace {
 
-class ConversionRunThreadsTest : public ::testing::Test {
+// The window starts with the converter in place, as a user's does, and asks it for its help
+// then; the tests that look at thread options wait for the answer.
+class ConversionRunThreadsTest : public WindowRunFixture {
 protected:
-    // The window starts with the converter in place, as a user's does, and asks it for its
-    // help then; the tests that look at thread options wait for the answer.
-    void startWindow() {
-        w = &f.start();
-        sources = f.workDir.path() + "/src";
-        out = f.workDir.path() + "/out";
-        QDir().mkpath(sources);
-        QDir().mkpath(out);
-        outputOptions(*w).setOption(SaveOption::ToFolder, true);
-        outputFolderEdit(*w).setText(out + "/");
-    }
     bool helpAnswered() {
         return fake::waitUntil(
             [&] { return conversionRun(*w).converterHelp().answer(converterPath()).has_value(); });
     }
-    QString converterPath() const {
-        return QDir::toNativeSeparators(converterFolder() + "/pdf2djvu");
-    }
 
     // Each run's arguments go to "<source name>.args", one per line.
     void installConverter(fake::Help help) {
-        QDir().mkpath(converterFolder());
-        fake::writeConverter(converterFolder(), "pdf2djvu",
-                             QStringLiteral("last=\"\"; for a in \"$@\"; do last=\"$a\"; done\n"
-                                            "for a in \"$@\"; do echo \"$a\"; done > "
-                                            "\"$HERE/$(basename \"$last\").args\"\n") +
-                                 fake::kDropThreadOption + fake::kWriteDjvu,
-                             help);
+        WindowRunFixture::installConverter(
+            QStringLiteral("last=\"\"; for a in \"$@\"; do last=\"$a\"; done\n"
+                           "for a in \"$@\"; do echo \"$a\"; done > "
+                           "\"$HERE/$(basename \"$last\").args\"\n") +
+                fake::kDropThreadOption + fake::kWriteDjvu,
+            help);
     }
-    QString converterFolder() const { return f.programFolder() + "/pdf2djvu"; }
     QStringList recorded(const QString& name) const {
         return QString::fromUtf8(fake::readAll(converterFolder() + "/" + name + ".args"))
             .split(u'\n', Qt::SkipEmptyParts);
@@ -63,23 +44,11 @@ protected:
         return fake::readAll(converterFolder() + "/help-asked").count("asked");
     }
 
-    void addSource(const QString& name) {
-        const QString path = sources + "/" + name;
-        fake::writeFile(path, fake::minimalPdf());
-        fileList(*w).addRow(path);
-    }
-
     void runToEnd() {
-        QSignalSpy finished(&conversionRun(*w), &ConversionRun::finished);
-        button(*w, "startButton").click();
-        ASSERT_TRUE(finished.count() == 1 || finished.wait(20000));
+        startRun();
+        ASSERT_TRUE(runEnded());
         ASSERT_EQ(f.dialogs.messageTexts().last(), "Done.");
     }
-
-    WindowFixture f;
-    MainWindow* w = nullptr;
-    QString sources;
-    QString out;
 };
 
 }  // namespace
@@ -160,7 +129,7 @@ TEST_F(ConversionRunThreadsTest, AConverterThatNeverAnswersItsHelpHoldsNothingUp
     } counter(paints);
     progressBar(*w).installEventFilter(&counter);
 
-    button(*w, "startButton").click();
+    startRun();
     EXPECT_EQ(progressBar(*w).barText(), "Processing: first.pdf") << "shown at once";
     ASSERT_TRUE(fake::waitForFile(converterFolder() + "/started-first.pdf"));
     EXPECT_FALSE(conversionRun(*w).converterHelp().answer(converterPath()).has_value())
@@ -177,9 +146,8 @@ TEST_F(ConversionRunThreadsTest, AConverterThatNeverAnswersItsHelpHoldsNothingUp
         30000))
         << progressBar(*w).barText().toStdString() << ", " << paints - paintsBefore << " paints";
 
-    fake::writeFile(converterFolder() + "/go", "");
-    QSignalSpy finished(&conversionRun(*w), &ConversionRun::finished);
-    ASSERT_TRUE(finished.wait(30000));
+    letConverterGo();
+    ASSERT_TRUE(runEnded());
     EXPECT_EQ(f.dialogs.messageTexts().last(), "Done.");
     EXPECT_EQ(recorded("second.pdf").first(), "-o") << "a converter that never answered gets no -j";
     EXPECT_FALSE(conversionRun(*w).converterHelp().answer(converterPath())->answered);

@@ -16,7 +16,9 @@ TEST(DialogReporter, ShowsTheReportTextInTheApplicationErrorBox) {
     proc.step(StartUpStep::LoadHandCursor, [] { raiseError(5); });
 
     ASSERT_EQ(dialogs.messages.size(), 2u);
-    EXPECT_EQ(dialogs.messages[0].text, errorReportText("Type mismatch", location, 100));
+    EXPECT_EQ(dialogs.messages[0].text,
+              "Type mismatch\r\nin Velquist2021/08/31.Form1.Form_Load at line 100\r\r"
+              "Please email screenshot of this message to support@tessarine-studio.org");
     EXPECT_TRUE(dialogs.messages[1].text.startsWith("Invalid procedure call or argument\r\n"));
     EXPECT_TRUE(dialogs.messages[1].text.contains("at line 104\r\r"));
     for (const auto& m : dialogs.messages) {

@@ -8,11 +8,11 @@
 #include "support/FakeConverter.h"
 #include "support/QtPrinters.h"
 #include "support/WindowFixture.h"
+#include "support/WindowRunFixture.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
-#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,29 +96,14 @@ TEST(WindowAccessibility, TheBarAnnouncesItsTextAndValue) {
 }
 
 // The window with a stand-in converter that waits until the test lets it go on.
-class BarDuringARun : public ::testing::Test {
+class BarDuringARun : public WindowRunFixture {
 protected:
     void SetUp() override {
-        w = &f.start();
+        startWindow();
         w->show();
-        const QString sources = f.workDir.path() + "/src";
-        out = f.workDir.path() + "/out/";
-        QDir().mkpath(sources);
-        QDir().mkpath(out);
-        outputFolderEdit(*w).setText(out);
-        converter = f.programFolder() + "/pdf2djvu";
-        QDir().mkpath(converter);
-        fake::writeConverter(converter, "pdf2djvu",
-                             "touch \"$HERE/started\"\n"
-                             "while [ ! -e \"$HERE/go\" ]; do sleep 0.02; done\n" +
-                                 fake::kWriteDjvu);
-        fake::writeFile(sources + "/slow.pdf", fake::minimalPdf());
-        fileList(*w).addRow(sources + "/slow.pdf");
+        installConverter(kWaitForGo + fake::kWriteDjvu);
+        addSource("slow.pdf");
     }
-    WindowFixture f;
-    MainWindow* w = nullptr;
-    QString out;
-    QString converter;
 };
 
 TEST_F(BarDuringARun, TheNameIsTheDrawnTextBeforeDuringAndAfter) {
@@ -127,8 +112,8 @@ TEST_F(BarDuringARun, TheNameIsTheDrawnTextBeforeDuringAndAfter) {
     AccessibilityEvents events;
 
     conversionRun(*w).setPollInterval(60000);  // no poll until the converter runs
-    button(*w, "startButton").click();
-    ASSERT_TRUE(fake::waitForFile(converter + "/started"));
+    startRun();
+    ASSERT_TRUE(fake::waitForFile(converterFolder() + "/started"));
     EXPECT_EQ(nameOf(&bar), "Processing: slow.pdf");
     EXPECT_EQ(bar.text(), "Processing: slow.pdf");
 
@@ -141,8 +126,8 @@ TEST_F(BarDuringARun, TheNameIsTheDrawnTextBeforeDuringAndAfter) {
     EXPECT_GE(waiting.section(' ', -1).toInt(), 150) << waiting.toStdString();
     EXPECT_EQ(waiting, bar.text());
 
-    fake::writeFile(converter + "/go", "");
-    ASSERT_TRUE(fake::waitUntil([&] { return !conversionRun(*w).isBusy(); }));
+    letConverterGo();
+    ASSERT_TRUE(runEnded());
     EXPECT_EQ(f.dialogs.messageTexts(), QStringList({"Done."}));
     EXPECT_EQ(nameOf(&bar), "Progress Bar");
     EXPECT_EQ(bar.text(), "Progress Bar");

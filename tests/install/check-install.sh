@@ -175,7 +175,7 @@ manpage)
     grep -q 'share/tessarine\\-studio\|share/tessarine-studio' <<<"$page" ||
         fail "FILES does not name share/tessarine-studio"
     grep -q '^tessarine-studio \\- [a-z]' <<<"$page" || fail "no NAME line"
-    options=$(grep -oE '^  (-[a-z?], )?--[a-z-]+' <<<"$help" | grep -oE -- '--[a-z-]+$')
+    options=$(grep -oE '^  (-[a-zA-Z?], )?--[a-z-]+' <<<"$help" | grep -oE -- '--[a-z-]+$')
     [ -n "$options" ] || fail "no options found in --help"
     for option in $options; do
         grep -qF "\\fB${option//-/\\-}\\fR" <<<"$page" || fail "the manual page lacks $option"

@@ -2,7 +2,8 @@
 #include "support/FakeConverter.h"
 
 #include "core/converter/ConverterProcess.h"
-#include "core/job/FileConversion.h"
+#include "core/documents/PageCounter.h"
+#include "core/results/OutputClaims.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -136,7 +137,7 @@ QByteArray minimalPdf() {
 
 int runToEnd(ConverterProcess& process, const QString& program, const QStringList& arguments) {
     if (!process.start(program, arguments)) {
-        return -process.startError();
+        return -1;
     }
     QEventLoop loop;
     QObject::connect(&process, &ConverterProcess::finished, &loop, &QEventLoop::quit);
@@ -146,14 +147,53 @@ int runToEnd(ConverterProcess& process, const QString& program, const QStringLis
     return process.exitCode();
 }
 
-ConversionResult convertAndWait(FileConversion& file) {
-    if (file.prepare()) {
-        ConverterProcess process;
-        process.setScratchFile(file.temporaryOutput());
-        runToEnd(process, file.program(), file.arguments());
-        file.finish(process);
+RunSettings settingsFor(const QString& converter) {
+    RunSettings settings;
+    settings.converter = converter;
+    return settings;
+}
+
+OneFileJob::OneFileJob(const QString& source, const QString& output, const QString& converter,
+                       OutputClaims* claims)
+    : settings_(settingsFor(converter)),
+      request_(source, output),
+      ownClaims_(claims ? nullptr : std::make_unique<OutputClaims>()),
+      claims_(claims ? claims : ownClaims_.get()),
+      counter_(std::make_unique<PageCounter>()) {}
+
+OneFileJob::~OneFileJob() = default;
+
+ConversionJob& OneFileJob::job() {
+    if (!job_) {
+        job_ = std::make_unique<ConversionJob>(
+            request_, std::make_shared<const RunSettings>(settings_), *claims_, *counter_);
     }
-    return file.result();
+    return *job_;
+}
+
+void OneFileJob::countPages() {
+    counter_->countAhead({request_.source});
+}
+
+ConversionResult OneFileJob::run(int threads) {
+    ConversionJob& started = job();
+    switch (started.start(threads)) {
+        case ConversionJob::Start::Running:
+            waitUntil([&] { return started.hasEnded(); }, 60000);
+            break;
+        case ConversionJob::Start::ShortOfResources:
+            started.endWithShortage();
+            break;
+        case ConversionJob::Start::Ended:
+            break;
+    }
+    return started.result();
+}
+
+QString OneFileJob::commandLineText(int threads) {
+    const ConverterCall call{job().output(), request_.source, threads, settings_.converterOptions,
+                             settings_.pageLines};
+    return settings_.profile->commandLineText(settings_.converter, call);
 }
 
 }  // namespace fake

@@ -8,10 +8,14 @@
 
 #include <functional>
 
-class ConverterProcess;
+#include "core/job/ConversionJob.h"
+#include "core/job/RunSettings.h"
 
-class FileConversion;
-struct ConversionResult;
+#include <memory>
+
+class ConverterProcess;
+class OutputClaims;
+class PageCounter;
 
 // Helpers for converter tests: stand-in converters written as small shell scripts at test
 // time, and a minimal PDF document.
@@ -65,12 +69,39 @@ bool writeFile(const QString& path, const QByteArray& data);
 QStringList leftoverParts(const QString& folder);
 
 // Starts the program and waits (handling events) until it has ended. Returns its exit code,
-// or minus the start failure's number when it could not be started.
+// or -1 when it could not be started (startFailure() tells why).
 int runToEnd(ConverterProcess& process, const QString& program, const QStringList& arguments);
 
-// Converts one file the window's way, without a bar: prepare, wait for the converter,
-// judge its run.
-ConversionResult convertAndWait(FileConversion& file);
+// The settings of a run with this converter and nothing else set.
+RunSettings settingsFor(const QString& converter);
+
+// One file's job as a run makes it, with its own claims (unless given) and page counter;
+// change settings() and request() before the first job() or run().
+class OneFileJob {
+public:
+    OneFileJob(const QString& source, const QString& output, const QString& converter,
+               OutputClaims* claims = nullptr);
+    ~OneFileJob();
+
+    RunSettings& settings() { return settings_; }
+    FileRequest& request() { return request_; }
+    // Made on first use; it claims its output then.
+    ConversionJob& job();
+    // Queues the source for counting, so that the result is judged against its pages.
+    void countPages();
+    // Starts the job and waits for its verdict.
+    ConversionResult run(int threads = 0);
+    // The converter's command line as shown to the user, with the job's output.
+    QString commandLineText(int threads = 0);
+
+private:
+    RunSettings settings_;
+    FileRequest request_;
+    std::unique_ptr<OutputClaims> ownClaims_;
+    OutputClaims* claims_;
+    std::unique_ptr<PageCounter> counter_;
+    std::unique_ptr<ConversionJob> job_;
+};
 
 // A valid one-page PDF document drawn by hand.
 QByteArray minimalPdf();

@@ -46,6 +46,18 @@ manpage::Source source() {
 
 }  // namespace
 
+// The same help with the options first and the text after the lists, as the program
+// prints it: the same page.
+TEST(ManPage, TextAfterTheOptionsIsTheDescription) {
+    const QString help = QString::fromLatin1(kHelp);
+    const qsizetype options = help.indexOf(QStringLiteral("Options:\n"));
+    const qsizetype text = help.indexOf(u'\n') + 1;  // after the usage line
+    manpage::Source optionsFirst = source();
+    optionsFirst.helpText =
+        help.left(text) + u'\n' + help.mid(options) + u'\n' + help.mid(text, options - text);
+    EXPECT_EQ(manpage::format(optionsFirst), manpage::format(source()));
+}
+
 TEST(ManPage, SectionsComeFromTheHelpText) {
     const QString page = manpage::format(source());
     const QString expected =

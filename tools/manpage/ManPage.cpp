@@ -186,6 +186,11 @@ QString format(const Source& source) {
         paragraphLines.clear();
     };
     for (const QString& line : lines) {
+        const bool listHeading =
+            line == QStringLiteral("Options:") || line == QStringLiteral("Arguments:");
+        if (block && !listHeading && !line.isEmpty() && !line.startsWith(u' ')) {
+            block = nullptr;  // text after the lists: more of the description
+        }
         if (line.startsWith(QStringLiteral("Usage: "))) {
             // "Usage: path/to/program [options] PATH..." without the program's path.
             const int space = line.indexOf(u' ', 7);

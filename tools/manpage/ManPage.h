@@ -41,9 +41,9 @@ struct Source {
 QString changelogDate(const QString& changelog);
 
 // The page in roff (man macros), section 1. The synopses (or else the usage line) become
-// SYNOPSIS, the
-// paragraphs before "Options:" DESCRIPTION (a paragraph that starts with "Exit status:"
-// becomes EXIT STATUS, one whose first line is "Examples:" EXAMPLES, where lines indented
+// SYNOPSIS, the paragraphs before "Options:" and after the lists of options and arguments
+// (a line that is not indented ends a list) DESCRIPTION (a paragraph that starts with "Exit
+// status:" becomes EXIT STATUS, one whose first line is "Examples:" EXAMPLES, where lines indented
 // by two spaces are commands shown as they are and other lines text), each option an entry of
 // OPTIONS with its wrapped description joined again, and "Arguments:" ARGUMENTS.
 QString format(const Source& source);

@@ -55,6 +55,11 @@ QList<manpage::Section> sections(const QString& bugAddress) {
                     "names that setting is handed on as it is; glibc.malloc.hugetlb=0 keeps "
                     "the converters on small pages, and a long file of text then gets every "
                     "processor again by the rule of --threads.")),
+         tagged(QStringLiteral("TERM"),
+                QStringLiteral("With --convert on a terminal, the progress is one status line "
+                               "rewritten in place; where TERM is dumb or not set, one line is "
+                               "written for each file that ends instead, with no control "
+                               "codes.")),
          tagged(QStringLiteral("TMPDIR"),
                 QStringLiteral("Each converter's temporary files go into a folder of its own "
                                "inside it (/tmp when it is not set), removed when the "

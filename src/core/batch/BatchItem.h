@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/results/ResultIdentity.h"
+#include "core/job/FileRequest.h"
 
 #include <QList>
 #include <QString>
@@ -10,29 +10,8 @@
 #include <optional>
 #include <utility>
 
-// One file for a BatchRunner to convert.
-struct BatchItem {
-    BatchItem() = default;
-    BatchItem(QString sourcePath, QString wantedOutput)
-        : source(std::move(sourcePath)), outputPath(std::move(wantedOutput)) {}
-
-    QString source;
-    QString outputPath;  // the output wanted; a later file with the same one gets "(2)"
-    // What a source of items that decides file by file (the window) fixes for this file;
-    // nothing leaves it to the runner.
-    std::optional<QString> converter;  // the program to run; empty when none was found
-    std::optional<int> threads;        // the "-j" count; 0 leaves the option out
-    // Why the file cannot be converted at all (no place for its result); it then fails at
-    // once with this reason, and no converter runs.
-    QString refusal;
-    // What the result is made from, recorded with it (see ResultIdentity.h); none in the
-    // window's runs.
-    std::optional<SourceIdentity> identity;
-    QString note;  // why an existing result is converted again, for the report
-    // The source's pages as counted when the run was planned; nothing when unknown or not
-    // counted (the window's runs). Decides the threads of a long file (see ConverterThreads.h).
-    std::optional<int> pages;
-};
+// One file for a BatchRunner to convert: the request its job is made from.
+using BatchItem = FileRequest;
 
 // Where a BatchRunner takes its files from: asked for the next one whenever a converter
 // slot is free, so that the source may decide each file at the last moment (the window

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/batch/BatchPlan.h"
 
-#include "core/documents/DjvuFileCheck.h"
-#include "core/job/FileConversion.h"
 #include "core/batch/WorkLanes.h"
+#include "core/documents/DjvuFileCheck.h"
 #include "core/results/OutputClaims.h"
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -15,6 +15,11 @@ namespace {
 
 // Numbered names a file may pass over because other sources' results hold them.
 constexpr int kMaxNamesPassed = 1000;
+
+// The name is taken by another source's result or by another user's file: it stays theirs.
+bool isOthersName(ExistingResult state) {
+    return state == ExistingResult::OtherSource || state == ExistingResult::OtherOwner;
+}
 
 }  // namespace
 
@@ -28,15 +33,16 @@ BatchPlan planBatch(const QList<BatchFile>& files, const Shard& shard, bool skip
         claims.reserve(file.source);
     }
     for (const BatchFile& file : files) {
-        QString output = FileConversion::claimOutput(file.source, file.outputPath, claims);
+        QString output = claims.claimFor(file.source, file.outputPath);
         // The source is looked at once; every name it may pass over is judged against that.
         const SourceIdentity identity =
             identityOfSource(file.source, file.relativePath, converterOptions);
         ResultCheck check;
+        QString passedOver;  // why the wanted name was passed over, for the report
         if (skipUpToDate) {
             check = checkUpToDate(output, identity);
-            for (int passed = 0;
-                 check.state == ExistingResult::OtherSource && passed < kMaxNamesPassed; ++passed) {
+            for (int passed = 0; isOthersName(check.state) && passed < kMaxNamesPassed; ++passed) {
+                passedOver = passedOver.isEmpty() ? check.reason : passedOver;
                 output = claims.claim(file.outputPath);
                 check = checkUpToDate(output, identity);
             }
@@ -51,7 +57,7 @@ BatchPlan planBatch(const QList<BatchFile>& files, const Shard& shard, bool skip
         if (check.state == ExistingResult::UpToDate) {
             plan.upToDate.append(item);
         } else {
-            item.note = check.reason;
+            item.note = check.reason.isEmpty() ? passedOver : check.reason;
             plan.toConvert.append(item);
         }
     }
@@ -67,6 +73,16 @@ ResultCheck checkUpToDate(const QString& output, const SourceIdentity& source) {
                  QStringLiteral("converted again: the earlier result is damaged")};
     }
     return check;
+}
+
+void removeOrphanRecordsOf(const QList<BatchItem>& items) {
+    QSet<QString> folders;
+    for (const BatchItem& item : items) {
+        folders.insert(QFileInfo(item.outputPath).path());
+    }
+    for (const QString& folder : std::as_const(folders)) {
+        removeOrphanRecords(folder);
+    }
 }
 
 qint64 sourceSize(const QString& source) {

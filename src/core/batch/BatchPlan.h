@@ -32,9 +32,10 @@ struct BatchPlan {
 // (see checkUpToDate).
 //
 // With `skipUpToDate`, an existing output whose record names another source belongs to that
-// source's result (its source may have been deleted or moved): the file then takes the next
-// numbered name, and that one is judged in turn, so that a result is never replaced by
-// another document's. Every file of the batch is judged so, whichever shard runs, so that
+// source's result (its source may have been deleted or moved), and one of another user (in a
+// shared folder) is theirs: the file then takes the next numbered name, and that one is
+// judged in turn, so that a result is never replaced by another document's; its note tells
+// why the name was passed over. Every file of the batch is judged so, whichever shard runs, so that
 // the names stay the same in every shard.
 //
 // A BatchRunner given toConvert (in any order) claims those outputs again in a set of its
@@ -47,6 +48,10 @@ BatchPlan planBatch(const QList<BatchFile>& files, const Shard& shard, bool skip
 // proves it was made from that source as it is now, with those converter options (see
 // ResultIdentity.h). Otherwise the reason why the file is converted again.
 ResultCheck checkUpToDate(const QString& output, const SourceIdentity& source);
+
+// Removes the records of results that are gone (see removeOrphanRecords) from each folder
+// the outputs of `items` lie in: the folders a run wrote into.
+void removeOrphanRecordsOf(const QList<BatchItem>& items);
 
 // How much work a source stands for when the start order is planned: its size in bytes.
 qint64 sourceSize(const QString& source);

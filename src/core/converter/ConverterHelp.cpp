@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/converter/ConverterHelp.h"
 
-#include "platform/ProcessControl.h"
+#include "core/converter/ConverterProfile.h"
 
 #include "core/converter/ConverterProcess.h"
 
@@ -19,6 +19,14 @@ constexpr int kMaxHelpBytes = 256 * 1024;
 constexpr int kStopGraceMs = 100;
 
 }  // namespace
+
+bool ConverterHelpAnswer::offersThreads() const {
+    return answered && pdf2djvuProfile().helpOffersThreads(text);
+}
+
+bool ConverterHelpAnswer::offersPageLines() const {
+    return answered && pdf2djvuProfile().helpOffersPageLines(text);
+}
 
 ConverterHelp::ConverterHelp(int timeLimitMs, QObject* parent)
     : QObject(parent), timeLimitMs_(timeLimitMs) {}
@@ -94,6 +102,6 @@ ThreadPlan ConverterHelp::planFor(const QString& converter, int fixedThreads) co
     plan.converterTakesThreads = known && known->offersThreads();
     plan.processors = std::max(1, QThread::idealThreadCount());
     plan.fixedThreads = fixedThreads;
-    plan.lightPagesTakeOneThread = converterGetsLargePages();
+    plan.lightPagesTakeOneThread = pdf2djvuProfile().getsLargePages();
     return plan;
 }

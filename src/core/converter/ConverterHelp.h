@@ -16,7 +16,9 @@ struct ConverterHelpAnswer {
     bool answered = false;  // it ended by itself, in time, with exit code 0
     QString text;           // its whole output (and error output), also when not answered
 
-    bool offersThreads() const { return answered && helpOffersThreads(text); }
+    // What the answer offers, as pdf2djvu's profile reads it (see ConverterProfile.h).
+    bool offersThreads() const;
+    bool offersPageLines() const;
 };
 
 // Asks converters for their help ("--help") in the background and keeps each answer for

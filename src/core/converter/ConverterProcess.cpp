@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/converter/ConverterProcess.h"
 
-#include "core/converter/pdf2djvu/ConverterProgress.h"
-#include "core/results/ScratchFiles.h"
 #include "core/report/ErrorReport.h"
+#include "core/results/ScratchFiles.h"
 #include "platform/ProcessControl.h"
 
 #include <QDeadlineTimer>
@@ -34,17 +33,6 @@ QSet<ConverterProcess*>& runningProcesses() {
     return set;
 }
 
-// pdf2djvu announces each document by its name and a colon, each page with "- page #..."
-// and its figures with "... bits/pixel; ..." (see ConverterProgress.h); none of that says
-// why it failed, and neither does a warning it carried on after.
-bool isProgressOrWarning(const QString& line) {
-    return isConverterProgressLine(line) || line.endsWith(QLatin1Char(':')) ||
-           line.startsWith(QStringLiteral("- ")) || line.contains(QStringLiteral("bits/pixel")) ||
-           line.contains(QStringLiteral("warning"), Qt::CaseInsensitive);
-}
-
-const QString kTemporaryFolderFull = QStringLiteral("the temporary folder is full");
-
 QString resolveProgram(const QString& program) {
     if (program.contains(QLatin1Char('/')) || program.contains(QDir::separator())) {
         return program;
@@ -54,37 +42,10 @@ QString resolveProgram(const QString& program) {
 
 }  // namespace
 
-QString reasonFromErrorOutput(const QStringList& lines) {
-    // A C++ stream of the converter failed: pdf2djvu writes its page files to TMPDIR through
-    // such streams, and a full folder makes it end with the exception uncaught. (A full output
-    // folder gives "No space left on device".)
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!lines[i].contains(QStringLiteral("std::__ios_failure"))) {
-            continue;
-        }
-        QString said = lines[i];
-        if (i + 1 < lines.size() && lines[i + 1].startsWith(QStringLiteral("what():"))) {
-            said = lines[i + 1].mid(7).trimmed();
-        }
-        return kTemporaryFolderFull + QStringLiteral(
-                                          " (the converter could not write its "
-                                          "temporary files: %1)")
-                                          .arg(said);
-    }
-    for (const QString& line : lines) {
-        if (!isProgressOrWarning(line)) {
-            return line;
-        }
-    }
-    return lines.isEmpty() ? QString() : lines.first();
-}
+ConverterProcess::ConverterProcess(QObject* parent) : ConverterProcess(pdf2djvuProfile(), parent) {}
 
-bool isDiagnosedReason(const QString& reason) {
-    return reason.startsWith(kTemporaryFolderFull);
-}
-
-ConverterProcess::ConverterProcess(QObject* parent)
-    : QObject(parent), process_(new QProcess(this)) {
+ConverterProcess::ConverterProcess(const ConverterProfile& profile, QObject* parent)
+    : QObject(parent), profile_(profile), process_(new QProcess(this)) {
     connect(process_, &QProcess::readyReadStandardError, this, &ConverterProcess::readErrorOutput);
     connect(process_, &QProcess::readyReadStandardOutput, this, &ConverterProcess::readOutput);
     connect(process_, &QProcess::finished, this, &ConverterProcess::onFinished);
@@ -97,40 +58,9 @@ ConverterProcess::~ConverterProcess() {
     runningProcesses().remove(this);
 }
 
-bool ConverterProcess::start(const QString& program, const QStringList& arguments) {
-    if (isRunning()) {
-        startError_ = ErrorNumber::InvalidCall;
-        return false;
-    }
-    started_ = finished_ = crashed_ = stopped_ = lackedResources_ = false;
-    startError_ = exitCode_ = 0;
-    startFailure_.clear();
-    pendingLine_.clear();
-    output_.clear();
-    headLines_.clear();
-    tailLines_.clear();
-
-    const QString resolved = program.isEmpty() ? QString() : resolveProgram(program);
-    const QFileInfo info(resolved);
-    if (resolved.isEmpty() || !info.exists()) {
-        startError_ = ErrorNumber::FileNotFound;
-        return false;
-    }
-    if (info.isDir() || !info.isExecutable()) {
-        startError_ = ErrorNumber::PermissionDenied;
-        return false;
-    }
-
-    // Too few free file descriptors make the start fail in ways that name no reason.
-    const QString shortage = descriptorShortage();
-    if (!shortage.isEmpty()) {
-        return failStart(ErrorNumber::FileNotFound, shortage, true);
-    }
-
-    removeStaleScratchFolders();
-    tempDir_ = std::make_unique<QTemporaryDir>(scratchFolderTemplate());
+QProcessEnvironment ConverterProcess::environment() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (tempDir_->isValid()) {
+    if (tempDir_ && tempDir_->isValid()) {
         const QString tmp = QDir::toNativeSeparators(tempDir_->path());
         env.insert(QStringLiteral("TMPDIR"), tmp);
 #ifdef Q_OS_WIN
@@ -143,13 +73,41 @@ bool ConverterProcess::start(const QString& program, const QStringList& argument
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
 #endif
-    const QString memoryVariable = QStringLiteral("GLIBC_TUNABLES");
-    const QString tunables = converterMemoryTunables(env.value(memoryVariable));
-    if (!tunables.isEmpty()) {
-        env.insert(memoryVariable, tunables);
+    profile_.adjustEnvironment(env);
+    return env;
+}
+
+bool ConverterProcess::start(const QString& program, const QStringList& arguments) {
+    if (isRunning()) {
+        return failStart(StartFailure::AlreadyRunning);
     }
+    started_ = finished_ = crashed_ = stopped_ = false;
+    startFailure_ = StartFailure::None;
+    exitCode_ = 0;
+    startFailureReason_.clear();
+    pendingLine_.clear();
+    output_.clear();
+    headLines_.clear();
+    tailLines_.clear();
+
+    const QString resolved = program.isEmpty() ? QString() : resolveProgram(program);
+    const QFileInfo info(resolved);
+    if (resolved.isEmpty() || !info.exists()) {
+        return failStart(StartFailure::NotFound);
+    }
+    if (info.isDir() || !info.isExecutable()) {
+        return failStart(StartFailure::NotExecutable);
+    }
+    // Too few free file descriptors make the start fail in ways that name no reason.
+    const QString shortage = descriptorShortage();
+    if (!shortage.isEmpty()) {
+        return failStart(StartFailure::ShortOfResources, shortage);
+    }
+
+    removeStaleScratchFolders();
+    tempDir_ = std::make_unique<QTemporaryDir>(scratchFolderTemplate());
     prepareConverterProcess(*process_);
-    process_->setProcessEnvironment(env);
+    process_->setProcessEnvironment(environment());
     process_->setStandardInputFile(QProcess::nullDevice());
     if (keepOutputBytes_ > 0) {
         process_->setProcessChannelMode(QProcess::MergedChannels);
@@ -161,20 +119,7 @@ bool ConverterProcess::start(const QString& program, const QStringList& argument
     errno = 0;
     process_->start(resolved, arguments, QIODevice::ReadOnly);
     if (!process_->waitForStarted(-1)) {
-        const int systemError = errno;
-        tempDir_.reset();
-        const QString text = process_->errorString();
-        int shortageError = isResourceShortage(systemError) ? systemError : 0;
-        if (shortageError == 0) {
-            shortageError = resourceShortageIn(text);
-        }
-        if (shortageError != 0) {
-            return failStart(ErrorNumber::FileNotFound, systemErrorText(shortageError), true);
-        }
-        // What was short may have been freed again while the start was undone.
-        const QString shortNow = descriptorShortage();
-        return failStart(ErrorNumber::FileNotFound, shortNow.isEmpty() ? text : shortNow,
-                         !shortNow.isEmpty());
+        return failStartWith(errno);
     }
     started_ = true;
     runningProcesses().insert(this);
@@ -185,27 +130,50 @@ bool ConverterProcess::isRunning() const {
     return process_->state() != QProcess::NotRunning;
 }
 
-bool ConverterProcess::failStart(int number, const QString& reason, bool lackedResources) {
-    startError_ = number;
-    startFailure_ = reason;
-    lackedResources_ = lackedResources;
+bool ConverterProcess::failStartWith(int systemError) {
+    tempDir_.reset();
+    const QString text = process_->errorString();
+    int shortageError = isResourceShortage(systemError) ? systemError : 0;
+    if (shortageError == 0) {
+        shortageError = resourceShortageIn(text);
+    }
+    if (shortageError != 0) {
+        return failStart(StartFailure::ShortOfResources, systemErrorText(shortageError));
+    }
+    // What was short may have been freed again while the start was undone.
+    const QString shortNow = descriptorShortage();
+    return shortNow.isEmpty() ? failStart(StartFailure::Refused, text)
+                              : failStart(StartFailure::ShortOfResources, shortNow);
+}
+
+bool ConverterProcess::failStart(StartFailure failure, const QString& reason) {
+    startFailure_ = failure;
+    startFailureReason_ = reason;
     return false;
 }
 
 QString ConverterProcess::startFailureText() const {
-    if (!startFailure_.isEmpty()) {
-        return startFailure_;
+    if (!startFailureReason_.isEmpty()) {
+        return startFailureReason_;
     }
-    return errorDescription(startError_ ? startError_ : ErrorNumber::InvalidCall);
+    // The words users have always seen for these.
+    switch (startFailure_) {
+        case StartFailure::NotFound:
+            return errorDescription(ErrorNumber::FileNotFound);
+        case StartFailure::NotExecutable:
+            return errorDescription(ErrorNumber::PermissionDenied);
+        default:
+            return errorDescription(ErrorNumber::InvalidCall);
+    }
 }
 
-QString ConverterProcess::errorLine() const {
+ConverterReason ConverterProcess::failureReason() const {
     QStringList lines = headLines_;
     lines += tailLines_;
     if (!pendingLine_.trimmed().isEmpty()) {
         lines << QString::fromUtf8(pendingLine_).trimmed().left(kMaxReasonChars);
     }
-    return reasonFromErrorOutput(lines);
+    return profile_.reasonFromErrorOutput(lines);
 }
 
 void ConverterProcess::readErrorOutput() {

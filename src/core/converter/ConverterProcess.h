@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/converter/ConverterProfile.h"
+
 #include <QObject>
 #include <QProcess>
 #include <QString>
@@ -8,37 +10,40 @@
 
 #include <memory>
 
-// The line of a converter's error output that says why it failed: the first one that is
-// not progress (a document name with a colon, "- page ..." lines, figures) or a warning,
-// else the first line; empty when there are none.
-// A converter that could not write its temporary files (pdf2djvu ends with an uncaught
-// std::__ios_failure then) gives "the temporary folder is full (...)" with what it said.
-QString reasonFromErrorOutput(const QStringList& lines);
-
-// True for a reason that reasonFromErrorOutput diagnosed itself rather than took from the
-// converter; it says why the converter failed, however the converter ended.
-bool isDiagnosedReason(const QString& reason);
-
 class QDeadlineTimer;
+class QProcessEnvironment;
 class QTemporaryDir;
 
 // One run of the converter as a separate process. The process gets no window and no input,
 // its own process group (so that stopping it also ends the helper programs it starts), its
-// own temporary folder (TMPDIR, removed when it ends; see ScratchFiles.h) and a UTF-8
-// locale, so that file names outside ASCII reach it intact. On Linux it ends when this
+// own temporary folder (TMPDIR, removed when it ends; see ScratchFiles.h), a UTF-8 locale,
+// so that file names outside ASCII reach it intact, and what its profile adds to its
+// environment. On Linux it ends when this
 // program ends, however that happens. Its error output is read for a short reason to show
 // the user when the conversion fails.
 class ConverterProcess : public QObject {
     Q_OBJECT
 public:
+    // How a start failed.
+    enum class StartFailure {
+        None,
+        NotFound,          // no such program
+        NotExecutable,     // a folder, or a file that may not be run
+        ShortOfResources,  // too few file descriptors, processes or memory for now
+        Refused,           // the system refused for another reason
+        AlreadyRunning,    // start() while this one runs
+    };
+
+    // pdf2djvu's profile unless another is given; the profile must outlive the process.
     explicit ConverterProcess(QObject* parent = nullptr);
+    explicit ConverterProcess(const ConverterProfile& profile, QObject* parent = nullptr);
     ~ConverterProcess() override;
 
     ConverterProcess(const ConverterProcess&) = delete;
     ConverterProcess& operator=(const ConverterProcess&) = delete;
 
     // Starts the program with the arguments, each handed over as one argument. Returns false
-    // when it could not be started; startError() then tells why. finished() is emitted only
+    // when it could not be started; startFailure() then tells why. finished() is emitted only
     // for a process that was started.
     bool start(const QString& program, const QStringList& arguments);
 
@@ -54,15 +59,13 @@ public:
 
     bool isRunning() const;
     bool wasStarted() const { return started_; }
-    // The failure number of a start that failed (53 file not found, 70 permission denied,
-    // 5 any other reason); 0 otherwise.
-    int startError() const { return startError_; }
+    StartFailure startFailure() const { return startFailure_; }
     // Why the start failed, for the user: the system's reason when it gave one ("Too many
-    // open files"), else the description of startError().
+    // open files"), else what startFailure() means ("File not found").
     QString startFailureText() const;
     // True when the start failed because the system was short of file descriptors,
     // processes or memory: it may succeed once another converter has ended.
-    bool startLackedResources() const { return lackedResources_; }
+    bool startLackedResources() const { return startFailure_ == StartFailure::ShortOfResources; }
     bool hasFinished() const { return finished_; }
     // True when the process ended by a signal (a crash, or stop()).
     bool crashed() const { return crashed_; }
@@ -70,9 +73,10 @@ public:
     bool wasStopped() const { return stopped_; }
     // The exit code of a normal end; for a crash a value that is never 0.
     int exitCode() const { return exitCode_; }
-    // The line of the error output that best says what went wrong, looked for in its first
-    // and its last lines; empty when there was none.
-    QString errorLine() const;
+    // What best says why it failed, read by its profile from the first and the last lines
+    // of its error output; empty text when there were none.
+    ConverterReason failureReason() const;
+    QString errorLine() const { return failureReason().text; }
 
     // Ends the process and every helper it started: SIGTERM to its process group, SIGKILL
     // after graceMs, then removes its scratch file and temporary folder. Waits for the end.
@@ -89,7 +93,10 @@ signals:
     void errorOutputLine(const QString& line);
 
 private:
-    bool failStart(int number, const QString& reason, bool lackedResources);
+    bool failStart(StartFailure failure, const QString& reason = QString());
+    // A start that the system refused with `systemError` (errno) or Qt's reason.
+    bool failStartWith(int systemError);
+    QProcessEnvironment environment() const;
     void readErrorOutput();
     void readOutput();
     void onFinished(int code, QProcess::ExitStatus status);
@@ -97,6 +104,7 @@ private:
     void terminate();
     void waitForStop(const QDeadlineTimer& grace);
 
+    const ConverterProfile& profile_;
     QProcess* process_;
     std::unique_ptr<QTemporaryDir> tempDir_;
     QString scratchFile_;
@@ -105,12 +113,11 @@ private:
     int keepOutputBytes_ = 0;
     QStringList headLines_;
     QStringList tailLines_;
-    QString startFailure_;
+    QString startFailureReason_;
     bool started_ = false;
     bool finished_ = false;
     bool crashed_ = false;
     bool stopped_ = false;
-    bool lackedResources_ = false;
-    int startError_ = 0;
+    StartFailure startFailure_ = StartFailure::None;
     int exitCode_ = 0;
 };

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/converter/ConverterThreads.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 
 int threadsForConverter(int processors, int jobs, int unfinished) {
@@ -33,13 +31,4 @@ int ThreadPlan::threadsFor(int jobs, int unfinished, PageCount pages,
         return 1;
     }
     return threadsForConverter(processors, jobs, unfinished, pages, otherPages);
-}
-
-bool helpOffersThreads(const QString& helpText) {
-    // An option as help texts list it: at the start of a line or after a comma or blank,
-    // followed by a blank, a comma, "=", "N" or the end of the line ("-j, --jobs=N").
-    static const QRegularExpression option(
-        QStringLiteral(R"((?:^|[\s,])(?:-j|--jobs)(?=[\s,=\[<N]|$))"),
-        QRegularExpression::MultilineOption);
-    return option.match(helpText).hasMatch();
 }

@@ -50,6 +50,3 @@ struct ThreadPlan {
                    std::optional<qint64> otherPages = std::nullopt,
                    std::optional<qint64> sourceBytes = std::nullopt) const;
 };
-
-// True when a converter's help text offers the thread option ("-j" or "--jobs").
-bool helpOffersThreads(const QString& helpText);

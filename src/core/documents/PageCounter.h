@@ -3,41 +3,46 @@
 
 #include "core/documents/PageCount.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QHash>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
-#include <thread>
+#include <memory>
 
-// Counts the pages of a run's sources ahead of the converter, on a worker thread of its
-// own, so that neither the window's thread nor a converter's start waits for it. The worker
-// is a plain thread without an event loop: starting it needs no file descriptor, so a
-// process that has run out of them still counts (or fails to open the file, and the count
-// stays unknown) instead of ending. Each count is kept for the run under the file's path,
+class QProcess;
+
+// Counts the pages of a run's sources ahead of the converter, one file at a time, in a
+// child process (see PageCountService.h) that this program starts like a converter: in a
+// process group of its own, ended when this program ends, with a memory limit of its own
+// and a time limit for each file. So a document that would take gigabytes or minutes in
+// the PDF library costs neither this program's memory nor its time: a count that fails,
+// runs out of memory or time leaves that file's pages unknown (an empty PageCount), the
+// converter's own verdict decides then, and the next file gets a fresh child. Destroying
+// the counter ends the child at once. Each count is kept for the run under the file's path,
 // size and modification time: a file changed since its count (same path, other size or
-// time) is unknown again until it is counted anew. A file the PDF library cannot open stays unknown
-// (an empty PageCount); the converter's own verdict decides then.
+// time) is unknown again until it is counted anew. Used on the thread that made it.
 //
 //     PageCounter counter;
 //     connect(&counter, &PageCounter::counted, ...);   // one signal per file counted
 //     counter.countAhead(sources);                     // in the order they will run
-//     ... later, on the same thread:
+//     ... later:
 //     file.setExpectedPages(counter.knownPages(source));
 //
 // Who else can write here: sources may lie in folders other users or machines write to,
-// and may be replaced while they are counted. Each file is opened once, without waiting (a
-// FIFO or device is never read) and counted from that open file; a file replaced after
-// its count has another size or time and is no longer known. The count of a file swapped
-// for another one of the same size and time within the same second cannot be told apart:
-// the converter's page lines and the result's check still see the real document.
+// and may be replaced while they are counted. The child opens each file once, without
+// waiting (a FIFO or device is never read) and counts from that open file; a file replaced
+// after its count has another size or time and is no longer known. The count of a file
+// swapped for another one of the same size and time within the same second cannot be told
+// apart: the converter's page lines and the result's check still see the real document.
 class PageCounter : public QObject {
     Q_OBJECT
 public:
     explicit PageCounter(QObject* parent = nullptr);
-    // Drops the files still waiting and waits for the one being counted.
+    // Ends the child at once; the files still waiting stay uncounted.
     ~PageCounter() override;
 
     PageCounter(const PageCounter&) = delete;
@@ -56,6 +61,12 @@ public:
     bool isPending(const QString& source) const;
     // Files queued and not yet counted.
     int waitingCount() const;
+
+    // The program started as the counting child with kCountPagesArgument: by default this
+    // program itself. And the time one file may take, by default kCountTimeLimitMs (see
+    // PageCountService.h).
+    void setCountingProgram(const QString& program) { program_ = program; }
+    void setTimeLimit(int milliseconds) { timeLimit_.setInterval(milliseconds); }
 
 signals:
     // A file has been counted; `pages` is empty when it could not be.
@@ -77,15 +88,19 @@ private:
     };
 
     static Stamp stampOf(const QString& path);
-    void countWaiting();  // on the worker thread
-    void joinWorker();
-    void giveUpWaiting();
     const Entry* currentEntry(const QString& source, const Stamp& now) const;
+    void countNext();
+    bool startChild();
+    void endChild();
+    void takeAnswer();
+    void finishCurrent(PageCount pages);
 
-    mutable QMutex mutex_;
     QHash<QString, Entry> entries_;  // every file queued, counted or not
     QStringList waiting_;
-    bool workerRunning_ = false;
-    bool closing_ = false;
-    std::thread worker_;  // started and joined on the owner's thread only
+    QString current_;  // the file the child is counting; empty when none
+    Stamp currentStamp_;
+    QByteArray answer_;
+    QString program_;
+    std::unique_ptr<QProcess> child_;
+    QTimer timeLimit_;
 };

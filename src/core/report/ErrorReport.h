@@ -73,7 +73,7 @@ struct IsReportStep : std::false_type {};
 // a procedure (directly or through the functions it calls, whose comments say that they
 // raise), and every step catches it. Nothing raises out of a slot, an event handler or a
 // model accessor; code that runs outside any procedure returns typed results instead
-// (ConversionResult, ConverterProcess::startError(), FileSystem's failures).
+// (ConversionResult, FileSystem's failures).
 //
 //     ReportingProcedure proc(reporter, reportLocation(ReportSite::StartUp));
 //     proc.step(StartUpStep::ApplySkin, [&] { applySkin(); });

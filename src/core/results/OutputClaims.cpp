@@ -54,6 +54,14 @@ void OutputClaims::reserve(const QString& path) {
 }
 
 QString OutputClaims::claimFor(const QString& source, const QString& wantedPath, bool* repeated) {
+    if (repeated) {
+        *repeated = false;
+    }
+    // An output that is the source itself fails before its converter runs, so it takes no
+    // name from the other rows.
+    if (isSameFile(source, wantedPath)) {
+        return wantedPath;
+    }
     const QString key = rowKey(source, wantedPath);
     const auto earlier = outputOfRow_.constFind(key);
     if (repeated) {

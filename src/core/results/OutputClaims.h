@@ -24,7 +24,9 @@ public:
 
     // The output of a row converting `source` to `wantedPath`: the output of an earlier row
     // with the same source and wanted output (*repeated is then set when given), otherwise
-    // as claim().
+    // as claim(). A wanted output that is the source itself is returned as it is and takes
+    // no name (that row fails before its converter runs). Every output of a run is claimed
+    // here, in list order, whether or not its row is converted now.
     QString claimFor(const QString& source, const QString& wantedPath, bool* repeated = nullptr);
 
     int size() const { return static_cast<int>(taken_.size()); }

@@ -25,8 +25,11 @@ qint64 modifiedMs(const QFileInfo& info) {
     return info.lastModified().toMSecsSinceEpoch();
 }
 
-std::optional<ResultOrigin> readOrigin(const QString& output) {
-    Outcome<QByteArray> got = readRecordAttribute(output, kAttribute);
+constexpr qint64 kHashChunk = 1024 * 1024;
+
+// The record of the opened result: its attribute, or else its record file.
+std::optional<ResultOrigin> readOrigin(const StampedResult& file, const QString& output) {
+    Outcome<QByteArray> got = file.readAttribute(kAttribute);
     if (got.failedWith(SystemError::NotFound) || got.failedWith(SystemError::Unsupported)) {
         got = readRecordFile(QFileInfo(output).path(), recordName(output));
     }
@@ -36,9 +39,36 @@ std::optional<ResultOrigin> readOrigin(const QString& output) {
     return decodeResultOrigin(got.value());
 }
 
-ResultOrigin originOf(const QString& result, const SourceIdentity& source) {
-    const QFileInfo info(result);
-    return ResultOrigin{source, info.size(), modifiedMs(info)};
+// The hash of the opened file's bytes up to its size at the open; empty when a read fails or
+// the file has shrunk.
+QByteArray hashOf(const StampedResult& file) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray buffer(static_cast<qsizetype>(qMin(kHashChunk, qMax<qint64>(file.size(), 1))),
+                      Qt::Uninitialized);
+    qint64 offset = 0;
+    while (offset < file.size()) {
+        const qint64 got =
+            file.readAt(offset, buffer.data(), qMin<qint64>(buffer.size(), file.size() - offset));
+        if (got <= 0) {
+            return QByteArray();
+        }
+        hash.addData(QByteArrayView(buffer.constData(), got));
+        offset += got;
+    }
+    return hash.result().toHex();
+}
+
+// The result's name in a record file, when the record file is the one of that name.
+QString resultNameOf(const QString& recordFile, const QByteArray& data) {
+    const std::optional<ResultOrigin> origin = decodeResultOrigin(data);
+    if (!origin || origin->outputName.isEmpty() || recordName(origin->outputName) != recordFile) {
+        return QString();
+    }
+    return origin->outputName;
+}
+
+ResultCheck converted(ExistingResult state, const QString& why) {
+    return {state, QStringLiteral("converted again: ") + why};
 }
 
 }  // namespace
@@ -68,6 +98,12 @@ QByteArray encodeResultOrigin(const ResultOrigin& origin) {
                   QJsonArray::fromStringList(origin.source.converterOptions));
     object.insert(QStringLiteral("output_bytes"), origin.outputBytes);
     object.insert(QStringLiteral("output_modified_ms"), origin.outputModifiedMs);
+    if (!origin.outputSha256.isEmpty()) {
+        object.insert(QStringLiteral("output_sha256"), QString::fromLatin1(origin.outputSha256));
+    }
+    if (!origin.outputName.isEmpty()) {
+        object.insert(QStringLiteral("output_name"), origin.outputName);
+    }
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -90,7 +126,15 @@ std::optional<ResultOrigin> decodeResultOrigin(const QByteArray& data) {
             return std::nullopt;
         }
     }
+    // Fields added since the first records; a record without them is still read.
+    const QJsonValue hash = object.value(QStringLiteral("output_sha256"));
+    const QJsonValue name = object.value(QStringLiteral("output_name"));
+    if (!(hash.isUndefined() || hash.isString()) || !(name.isUndefined() || name.isString())) {
+        return std::nullopt;
+    }
     ResultOrigin origin;
+    origin.outputSha256 = hash.toString().toLatin1();
+    origin.outputName = name.toString();
     origin.source.relativePath = source.toString();
     for (const QJsonValue& option : options.toArray()) {
         if (!option.isString()) {
@@ -108,33 +152,58 @@ std::optional<ResultOrigin> decodeResultOrigin(const QByteArray& data) {
     return origin;
 }
 
-bool recordOnUnfinishedResult(const QString& unfinishedOutput, const SourceIdentity& source) {
-    return writeRecordAttribute(unfinishedOutput, kAttribute,
-                                encodeResultOrigin(originOf(unfinishedOutput, source)))
+UnfinishedRecord recordOnUnfinishedResult(const QString& unfinishedOutput,
+                                          const SourceIdentity& source) {
+    UnfinishedRecord record;
+    const StampedResult file(unfinishedOutput);
+    if (!file.isOpen()) {
+        return record;
+    }
+    record.origin = ResultOrigin{source, file.size(), file.modifiedMs(), hashOf(file), QString()};
+    record.onFile =
+        !record.origin.outputSha256.isEmpty() &&
+        writeRecordAttribute(unfinishedOutput, kAttribute, encodeResultOrigin(record.origin)).ok();
+    return record;
+}
+
+bool recordMovedResult(const QString& output, const UnfinishedRecord& record) {
+    if (record.origin.outputSha256.isEmpty()) {
+        return false;  // nothing proves what the result is: no record at all
+    }
+    ResultOrigin origin = record.origin;
+    origin.outputName = QFileInfo(output).fileName();
+    return writeRecordFile(QFileInfo(output).path(), recordName(output), encodeResultOrigin(origin))
         .ok();
 }
 
-bool recordMovedResult(const QString& output, const SourceIdentity& source) {
-    return writeRecordFile(QFileInfo(output).path(), recordName(output),
-                           encodeResultOrigin(originOf(output, source)))
-        .ok();
+int removeOrphanRecords(const QString& folder) {
+    return removeRecordFilesWithoutResult(folder, resultNameOf);
 }
 
+// The record is looked at before the bytes: only a result whose record matches in every
+// other respect is read whole for its hash.
 ResultCheck checkExistingResult(const QString& output, const SourceIdentity& source) {
     const QFileInfo info(output);
     if (!info.exists() && !info.isSymLink()) {
         return {ExistingResult::None, QString()};
     }
-    const std::optional<ResultOrigin> origin = info.isSymLink() ? std::nullopt : readOrigin(output);
-    if (!origin) {
-        return {ExistingResult::Unproven,
-                QStringLiteral("converted again: nothing proves which source the earlier "
-                               "result was made from")};
+    const StampedResult file(output);
+    if (file.othersMayWrite()) {
+        return {ExistingResult::OtherOwner,
+                QStringLiteral("%1 belongs to another user, or others may write it; it was left "
+                               "alone and the result takes another name")
+                    .arg(info.fileName())};
     }
-    if (origin->outputBytes != info.size() || origin->outputModifiedMs != modifiedMs(info)) {
-        return {
-            ExistingResult::Changed,
-            QStringLiteral("converted again: the earlier result was changed after it was made")};
+    const std::optional<ResultOrigin> origin =
+        file.isOpen() ? readOrigin(file, output) : std::nullopt;
+    if (!origin) {
+        return converted(ExistingResult::Unproven,
+                         QStringLiteral("nothing proves which source the earlier result was "
+                                        "made from"));
+    }
+    if (origin->outputBytes != file.size() || origin->outputModifiedMs != file.modifiedMs()) {
+        return converted(ExistingResult::Changed,
+                         QStringLiteral("the earlier result was changed after it was made"));
     }
     if (origin->source.relativePath != source.relativePath) {
         return {ExistingResult::OtherSource,
@@ -142,14 +211,23 @@ ResultCheck checkExistingResult(const QString& output, const SourceIdentity& sou
                     .arg(origin->source.relativePath)};
     }
     if (origin->source.bytes != source.bytes || origin->source.modifiedMs != source.modifiedMs) {
-        return {
-            ExistingResult::SourceChanged,
-            QStringLiteral("converted again: the source has changed since its result was made")};
+        return converted(ExistingResult::SourceChanged,
+                         QStringLiteral("the source has changed since its result was made"));
     }
     if (origin->source.converterOptions != source.converterOptions) {
-        return {ExistingResult::OptionsChanged,
-                QStringLiteral("converted again: the earlier result was made with other converter "
-                               "options")};
+        return converted(ExistingResult::OptionsChanged,
+                         QStringLiteral("the earlier result was made with other converter "
+                                        "options"));
+    }
+    if (origin->outputSha256.isEmpty()) {
+        return converted(ExistingResult::Unproven,
+                         QStringLiteral("the record of the earlier result, made by an earlier "
+                                        "version, holds no hash of its bytes"));
+    }
+    if (hashOf(file) != origin->outputSha256) {
+        return converted(ExistingResult::Changed,
+                         QStringLiteral("the earlier result was replaced or damaged after it "
+                                        "was made: its bytes differ from those recorded"));
     }
     return {ExistingResult::UpToDate, QString()};
 }

@@ -14,7 +14,6 @@
 
 #include <array>
 #include <cerrno>
-#include <optional>
 
 namespace {
 
@@ -79,46 +78,7 @@ QString descriptorShortage() {
     return isResourceShortage(failure) ? systemErrorText(failure) : QString();
 }
 
-namespace {
-
-const QString& hugePagesSetting() {
-    static const QString name = QStringLiteral("glibc.malloc.hugetlb");
-    return name;
-}
-
-// The value of the large-pages setting among "name=value" settings joined by ':' (the last
-// one named counts); nothing when none names it.
-std::optional<QString> hugePagesValue(const QString& tunables) {
-    std::optional<QString> value;
-    for (const QString& setting : tunables.split(u':', Qt::SkipEmptyParts)) {
-        if (setting.section(u'=', 0, 0) == hugePagesSetting()) {
-            value = setting.section(u'=', 1);
-        }
-    }
-    return value;
-}
-
-}  // namespace
-
-QString converterMemoryTunables(const QString& inherited) {
-#ifdef Q_OS_LINUX
-    // The user's own choice of the setting wins.
-    if (hugePagesValue(inherited)) {
-        return inherited;
-    }
-    const QString ours = hugePagesSetting() + QStringLiteral("=1");
-    return inherited.isEmpty() ? ours : inherited + u':' + ours;
-#else
-    return inherited;
-#endif
-}
-
-bool tunablesChooseLargePages(const QString& tunables) {
-    const std::optional<QString> value = hugePagesValue(tunables);
-    return value == QLatin1String("1") || value == QLatin1String("2");
-}
-
-bool converterGetsLargePages() {
+bool systemOffersLargePages() {
 #ifdef Q_OS_LINUX
     // "always [madvise] never": the mode in brackets is the one in force.
     QFile modes(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
@@ -126,9 +86,7 @@ bool converterGetsLargePages() {
         return false;
     }
     const QByteArray mode = modes.read(256);
-    const bool offered = mode.contains("[always]") || mode.contains("[madvise]");
-    return offered && tunablesChooseLargePages(
-                          converterMemoryTunables(qEnvironmentVariable("GLIBC_TUNABLES")));
+    return mode.contains("[always]") || mode.contains("[madvise]");
 #else
     return false;
 #endif

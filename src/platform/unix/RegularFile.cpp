@@ -13,11 +13,8 @@
 #include <utility>
 
 RegularFile::RegularFile(const QString& path) : path_(path) {
-    const QByteArray name = QFile::encodeName(path);
-    // O_NONBLOCK: a FIFO opens at once instead of waiting for a writer; it is then refused.
-    FileDescriptor file(retryInterrupted([&name] {
-        return ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    }));
+    // A FIFO opens at once instead of waiting for a writer; it is then refused.
+    FileDescriptor file = openForReading(path, true);
     struct stat info {};
     if (!file.isOpen() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return;
@@ -27,24 +24,7 @@ RegularFile::RegularFile(const QString& path) : path_(path) {
 }
 
 qint64 RegularFile::readAt(qint64 offset, char* buffer, qint64 length) const {
-    if (!file_.isOpen() || offset < 0 || length < 0) {
-        return -1;
-    }
-    qint64 done = 0;
-    while (done < length) {
-        const ssize_t got = retryInterrupted([&] {
-            return ::pread(file_.get(), buffer + done, static_cast<size_t>(length - done),
-                           static_cast<off_t>(offset + done));
-        });
-        if (got < 0) {
-            return -1;
-        }
-        if (got == 0) {
-            break;
-        }
-        done += got;
-    }
-    return done;
+    return file_.readAt(offset, buffer, length);
 }
 
 QString RegularFile::pathOfOpenFile() const {

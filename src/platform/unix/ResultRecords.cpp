@@ -4,6 +4,9 @@
 #include "platform/FileDescriptor.h"
 
 #include <QFile>
+#include <QList>
+
+#include <dirent.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +15,7 @@
 
 #include <cerrno>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -38,24 +42,38 @@ SystemFailure openFailure(int error) {
     return failureFromErrno(error);
 }
 
-// The hidden folder of `outputFolder`, opened without following a link in its place;
-// created first when `create` is set.
-Outcome<FileDescriptor> openRecordFolder(const QString& outputFolder, bool create) {
-    const FileDescriptor folder(
+// The output folder itself, opened as a folder.
+Outcome<FileDescriptor> openOutputFolder(const QString& outputFolder) {
+    FileDescriptor folder(
         ::open(QFile::encodeName(outputFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.isOpen()) {
         return failureFromErrno(errno);
     }
+    return folder;
+}
+
+// The hidden folder of the opened output folder `folder`, opened without following a link
+// in its place; created first when `create` is set.
+Outcome<FileDescriptor> openRecordFolderIn(int folder, bool create) {
     const QByteArray name = QFile::encodeName(recordFolderName());
-    if (create && ::mkdirat(folder.get(), name.constData(), 0755) != 0 && errno != EEXIST) {
+    if (create && ::mkdirat(folder, name.constData(), 0755) != 0 && errno != EEXIST) {
         return failureFromErrno(errno);
     }
     FileDescriptor records(
-        ::openat(folder.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!records.isOpen()) {
         return openFailure(errno);
     }
     return records;
+}
+
+// The hidden folder of `outputFolder` (see openRecordFolderIn).
+Outcome<FileDescriptor> openRecordFolder(const QString& outputFolder, bool create) {
+    const Outcome<FileDescriptor> folder = openOutputFolder(outputFolder);
+    if (!folder.ok()) {
+        return folder.failure();
+    }
+    return openRecordFolderIn(folder->get(), create);
 }
 
 QByteArray freshName() {
@@ -101,6 +119,57 @@ Outcome<QByteArray> readWhole(int fd, qint64 size) {
     return buffer;
 }
 
+// A failure of reading an attribute: ERANGE says that it is larger than any record.
+SystemFailure lengthFailure(int error) {
+    return error == ERANGE ? notTrusted(QStringLiteral("the record is too large"))
+                           : attributeFailure(error);
+}
+
+// The record file `name` of the opened hidden folder: only a regular file of the user's own,
+// not too large, never through a link, never waiting on a FIFO.
+Outcome<QByteArray> readRecordAt(int folder, const QByteArray& name) {
+    const FileDescriptor file(
+        ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file.isOpen()) {
+        return openFailure(errno);
+    }
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) {
+        return failureFromErrno(errno);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return notTrusted(QStringLiteral("the record is not a regular file"));
+    }
+    if (info.st_uid != ::geteuid()) {
+        return notTrusted(QStringLiteral("the record belongs to another user"));
+    }
+    if (info.st_size > kMaxRecordBytes) {
+        return notTrusted(QStringLiteral("the record is too large"));
+    }
+    return readWhole(file.get(), info.st_size);
+}
+
+// The names of the finished record files in an opened hidden folder (not the ones being
+// written, which have fresh names of their own).
+QList<QByteArray> recordNames(int folder) {
+    QList<QByteArray> names;
+    FileDescriptor listed(::dup(folder));
+    DIR* entries = listed.isOpen() ? ::fdopendir(listed.get()) : nullptr;
+    if (!entries) {
+        return names;
+    }
+    listed.release();  // closed with the listing
+    ::rewinddir(entries);
+    while (const dirent* entry = ::readdir(entries)) {
+        const QByteArray name(entry->d_name);
+        if (name.endsWith(".json") && !name.startsWith('.')) {
+            names.append(name);
+        }
+    }
+    ::closedir(entries);
+    return names;
+}
+
 }  // namespace
 
 QString recordFolderName() {
@@ -122,8 +191,7 @@ Outcome<QByteArray> readRecordAttribute(const QString& path, const QString& name
     const ssize_t length = ::lgetxattr(file.constData(), attributeName(name).constData(),
                                        buffer.data(), static_cast<size_t>(buffer.size()));
     if (length < 0) {
-        return errno == ERANGE ? notTrusted(QStringLiteral("the record is too large"))
-                               : attributeFailure(errno);
+        return lengthFailure(errno);
     }
     buffer.truncate(static_cast<int>(length));
     return buffer;
@@ -158,23 +226,75 @@ Outcome<QByteArray> readRecordFile(const QString& outputFolder, const QString& r
     if (!folder.ok()) {
         return folder.failure();
     }
-    const FileDescriptor file(::openat(folder->get(), QFile::encodeName(recordName).constData(),
-                                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!file.isOpen()) {
-        return openFailure(errno);
-    }
+    return readRecordAt(folder->get(), QFile::encodeName(recordName));
+}
+
+StampedResult::StampedResult(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    FileDescriptor file = openForReading(path, false);
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0) {
-        return failureFromErrno(errno);
+    const bool opened = file.isOpen() && ::fstat(file.get(), &info) == 0;
+    if (!opened && ::lstat(name.constData(), &info) != 0) {
+        info = {};
+        info.st_uid = ::geteuid();  // nothing there: no one's file
     }
-    if (!S_ISREG(info.st_mode)) {
-        return notTrusted(QStringLiteral("the record is not a regular file"));
+    // A group folder gives its files its own group: its members may write them.
+    const bool groupMayWrite = (info.st_mode & S_IWGRP) != 0 && info.st_gid != ::getegid();
+    const bool othersMayChange = (info.st_mode & S_IWOTH) != 0 || groupMayWrite;
+    othersMayWrite_ = info.st_uid != ::geteuid() || (!S_ISLNK(info.st_mode) && othersMayChange);
+    if (!opened || !S_ISREG(info.st_mode)) {
+        return;
     }
-    if (info.st_uid != ::geteuid()) {
-        return notTrusted(QStringLiteral("the record belongs to another user"));
+    file_ = std::move(file);
+    size_ = static_cast<qint64>(info.st_size);
+    modifiedMs_ = qint64{info.st_mtim.tv_sec} * 1000 + info.st_mtim.tv_nsec / 1000000;
+}
+
+Outcome<QByteArray> StampedResult::readAttribute(const QString& name) const {
+    if (!file_.isOpen()) {
+        return notTrusted(QStringLiteral("no regular file is open"));
     }
-    if (info.st_size > kMaxRecordBytes) {
-        return notTrusted(QStringLiteral("the record is too large"));
+    QByteArray buffer(kMaxRecordBytes, Qt::Uninitialized);
+    const ssize_t length = ::fgetxattr(file_.get(), attributeName(name).constData(), buffer.data(),
+                                       static_cast<size_t>(buffer.size()));
+    if (length < 0) {
+        return lengthFailure(errno);
     }
-    return readWhole(file.get(), info.st_size);
+    buffer.truncate(static_cast<int>(length));
+    return buffer;
+}
+
+int removeRecordFilesWithoutResult(
+    const QString& outputFolder,
+    const std::function<QString(const QString& recordName, const QByteArray& record)>&
+        resultNameOf) {
+    const Outcome<FileDescriptor> opened = openOutputFolder(outputFolder);
+    if (!opened.ok()) {
+        return 0;
+    }
+    const int folder = opened->get();
+    const Outcome<FileDescriptor> records = openRecordFolderIn(folder, false);
+    struct stat info {};
+    // In a hidden folder of another user, names may be swapped under us: nothing is removed.
+    if (!records.ok() || ::fstat(records->get(), &info) != 0 || info.st_uid != ::geteuid()) {
+        return 0;
+    }
+    int removed = 0;
+    for (const QByteArray& name : recordNames(records->get())) {
+        const Outcome<QByteArray> record = readRecordAt(records->get(), name);
+        if (!record.ok()) {
+            continue;
+        }
+        const QByteArray result =
+            QFile::encodeName(resultNameOf(QFile::decodeName(name), record.value()));
+        if (result.isEmpty() || result.contains('/') || result == "." || result == "..") {
+            continue;
+        }
+        struct stat resultInfo {};
+        if (::fstatat(folder, result.constData(), &resultInfo, AT_SYMLINK_NOFOLLOW) != 0 &&
+            errno == ENOENT && ::unlinkat(records->get(), name.constData(), 0) == 0) {
+            ++removed;
+        }
+    }
+    return removed;
 }

@@ -34,14 +34,6 @@ QString descriptorShortage() {
     return QString();
 }
 
-QString converterMemoryTunables(const QString& inherited) {
-    return inherited;
-}
-
-bool tunablesChooseLargePages(const QString&) {
-    return false;
-}
-
-bool converterGetsLargePages() {
+bool systemOffersLargePages() {
     return false;
 }

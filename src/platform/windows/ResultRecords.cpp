@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <io.h>
+
 // Windows keeps no extended attributes that travel with a file as Linux does (alternate
 // data streams are lost on most copies and on network shares), so every record goes into
 // the hidden folder.
@@ -67,4 +69,41 @@ Outcome<QByteArray> readRecordFile(const QString& outputFolder, const QString& r
         return fileFailure(file);
     }
     return file.readAll();
+}
+
+// Windows has no owner check in the sense of Unix modes here: a result is taken as the
+// user's own when it is a regular file and no link; its records live in the hidden folder.
+StampedResult::StampedResult(const QString& path) {
+    file_ = openForReading(path, false);
+    if (file_.isOpen()) {
+        size_ = _filelengthi64(file_.get());
+        modifiedMs_ = QFileInfo(path).lastModified().toMSecsSinceEpoch();
+    }
+}
+
+Outcome<QByteArray> StampedResult::readAttribute(const QString&) const {
+    return unsupported();
+}
+
+int removeRecordFilesWithoutResult(
+    const QString& outputFolder,
+    const std::function<QString(const QString& recordName, const QByteArray& record)>&
+        resultNameOf) {
+    const QDir records(outputFolder + QLatin1Char('/') + recordFolderName());
+    if (QFileInfo(records.path()).isSymLink()) {
+        return 0;
+    }
+    int removed = 0;
+    for (const QString& name : records.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+        const Outcome<QByteArray> record = readRecordFile(outputFolder, name);
+        if (!record.ok()) {
+            continue;
+        }
+        const QString result = resultNameOf(name, record.value());
+        if (!result.isEmpty() && !result.contains(QLatin1Char('/')) &&
+            !QFileInfo::exists(outputFolder + QLatin1Char('/') + result) && records.remove(name)) {
+            ++removed;
+        }
+    }
+    return removed;
 }

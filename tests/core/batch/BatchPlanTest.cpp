@@ -100,7 +100,7 @@ TEST(BatchPlan, TheRunnerWritesThePlannedNamesOfAShard) {
         });
     ASSERT_TRUE(hasNumberedOnly) << "the shard should hold a numbered name without its first";
 
-    BatchRunner runner(converter, 2);
+    BatchRunner runner(fake::settingsFor(converter), 2);
     QSignalSpy finished(&runner, &BatchRunner::finished);
     runner.start(plan.toConvert);
     ASSERT_TRUE(finished.wait(30000));
@@ -126,7 +126,7 @@ TEST(BatchPlan, AResultIsUpToDateOnlyWhenProvenToBeThisSourcesResult) {
     QList<BatchFile> files{{a, QStringLiteral("a/x.pdf"), first},
                            {b, QStringLiteral("b/x.pdf"), first}};
     const auto convert = [&](const QList<BatchRunner::Item>& items) {
-        BatchRunner runner(converter, 1);
+        BatchRunner runner(fake::settingsFor(converter), 1);
         QSignalSpy finished(&runner, &BatchRunner::finished);
         runner.start(items);
         ASSERT_TRUE(finished.wait(30000));

@@ -92,7 +92,7 @@ TEST_F(BatchRunnerRulesTest, AResultNeverReplacesASourceOfTheSameRun) {
     for (int jobs : {1, 2}) {
         SCOPED_TRACE(jobs);
         QFile::remove(path("g/x (2).djvu"));
-        BatchRunner runner(loggingConverter(), jobs);
+        BatchRunner runner(fake::settingsFor(loggingConverter()), jobs);
         ASSERT_TRUE(runToEnd(runner, {{djvu, djvu}, {pdf, djvu}}));
 
         EXPECT_EQ(runner.result(0)->failure, FailureKind::SameAsSource);
@@ -104,7 +104,7 @@ TEST_F(BatchRunnerRulesTest, AResultNeverReplacesASourceOfTheSameRun) {
     // The file whose result wants the name comes first: the later file's source is
     // reserved before anything starts, although the runner takes its files one by one.
     QFile::remove(path("g/x (2).djvu"));
-    BatchRunner first(loggingConverter(), 1);
+    BatchRunner first(fake::settingsFor(loggingConverter()), 1);
     ASSERT_TRUE(runToEnd(first, {{pdf, djvu}, {djvu, djvu}}));
     EXPECT_EQ(first.result(0)->outputPath, path("g/x (2).djvu"));
     EXPECT_EQ(first.result(1)->failure, FailureKind::SameAsSource);
@@ -124,7 +124,7 @@ TEST_F(BatchRunnerRulesTest, TheSameFileListedTwiceIsConvertedOnce) {
         QFile::remove(path("bin/log"));
         QDir(path("out")).removeRecursively();
         QDir().mkpath(path("out"));
-        BatchRunner runner(loggingConverter("sleep 0.3\n"), jobs);
+        BatchRunner runner(fake::settingsFor(loggingConverter("sleep 0.3\n")), jobs);
         QSignalSpy startedSignals(&runner, &BatchRunner::fileStarted);
         QSignalSpy endedSignals(&runner, &BatchRunner::fileEnded);
         ASSERT_TRUE(runToEnd(runner, items));
@@ -137,7 +137,7 @@ TEST_F(BatchRunnerRulesTest, TheSameFileListedTwiceIsConvertedOnce) {
         EXPECT_EQ(QDir(path("out")).entryList(QDir::Files | QDir::Hidden), QStringList({"a.djvu"}));
         EXPECT_EQ(startedSignals.count(), 3);
         EXPECT_EQ(endedSignals.count(), 3);
-        EXPECT_EQ(runner.report().failedCount(), 0);
+        EXPECT_EQ(runner.tally().failedCount(), 0);
     }
 }
 
@@ -151,7 +151,7 @@ TEST_F(BatchRunnerRulesTest, ALaterRowOfTheSameFileTriesAgainWhenTheFirstFailed)
                        "if [ ! -e \"$HERE/once\" ]; then touch \"$HERE/once\"; "
                        "echo 'Unable to load document' >&2; exit 1; fi\n") +
             fake::kWriteDjvu);
-    BatchRunner runner(program, 2);
+    BatchRunner runner(fake::settingsFor(program), 2);
     ASSERT_TRUE(runToEnd(runner, {{source, path("out/a.djvu")}, {source, path("out/a.djvu")}}));
     EXPECT_EQ(runner.result(0)->reason, "Unable to load document");
     EXPECT_TRUE(runner.result(1)->converted);
@@ -168,8 +168,9 @@ TEST_F(BatchRunnerRulesTest, TimeLimitStopsTheConverterAndItsHelpers) {
         QStringLiteral("case \"$4\" in *slow*) sleep 60 & echo $! > \"$HERE/helper\"; wait ;; "
                        "esac\n") +
             fake::kWriteDjvu);
-    BatchRunner runner(program, 2);
-    runner.setTimeLimit(1);
+    RunSettings settings = fake::settingsFor(program);
+    settings.timeLimitSeconds = 1;
+    BatchRunner runner(settings, 2);
     ASSERT_TRUE(runToEnd(runner, {{path("g/slow.pdf"), path("out/slow.djvu")},
                                   {path("g/quick.pdf"), path("out/quick.djvu")}}));
 
@@ -197,9 +198,10 @@ TEST_F(BatchRunnerRulesTest, ShortOfFileDescriptorsAConverterWaitsForAnotherToEn
         // Room for a few converters at once, not for all of them.
         const OpenFileLimit limit(static_cast<rlim_t>(openDescriptors() + 24));
         ASSERT_TRUE(limit.isSet());
-        BatchRunner runner(program, kFiles);
+        BatchRunner runner(fake::settingsFor(program), kFiles);
         ASSERT_TRUE(runToEnd(runner, items));
-        EXPECT_EQ(runner.report().failedCount(), 0) << runner.report().message("").toStdString();
+        EXPECT_EQ(runner.tally().failedCount(), 0)
+            << runner.tally().failures().value(0).reason.toStdString();
         EXPECT_EQ(runner.convertedCount(), kFiles);
     }
     EXPECT_EQ(started().size(), kFiles);
@@ -211,7 +213,7 @@ TEST_F(BatchRunnerRulesTest, ShortOfFileDescriptorsAConverterWaitsForAnotherToEn
     {
         const OpenFileLimit limit(static_cast<rlim_t>(lowestFreeDescriptor()));
         ASSERT_TRUE(limit.isSet());
-        BatchRunner runner(program, 4);
+        BatchRunner runner(fake::settingsFor(program), 4);
         ASSERT_TRUE(runToEnd(runner, items.mid(0, 2)));
         for (int i = 0; i < 2; ++i) {
             ASSERT_TRUE(runner.result(i).has_value());

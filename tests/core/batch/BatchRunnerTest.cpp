@@ -94,7 +94,7 @@ TEST_F(BatchRunnerTest, RunsUpToTheJobCountAtOnce) {
         for (const QString& file : bin.entryList({"log", "go", "started-*"}, QDir::Files)) {
             QFile::remove(bin.filePath(file));
         }
-        BatchRunner runner(converter, jobs);
+        BatchRunner runner(fake::settingsFor(converter), jobs);
         QSignalSpy started(&runner, &BatchRunner::fileStarted);
         QSignalSpy finished(&runner, &BatchRunner::finished);
         runner.start(items(names));
@@ -108,7 +108,8 @@ TEST_F(BatchRunnerTest, RunsUpToTheJobCountAtOnce) {
         EXPECT_EQ(mostAtOnce(), jobs);
         EXPECT_EQ(started.count(), names.size());
         EXPECT_EQ(runner.convertedCount(), names.size());
-        EXPECT_EQ(runner.report().failedCount(), 0) << runner.report().message("").toStdString();
+        EXPECT_EQ(runner.tally().failedCount(), 0)
+            << runner.tally().failures().value(0).reason.toStdString();
         for (int i = 0; i < names.size(); ++i) {
             ASSERT_TRUE(runner.result(i).has_value());
             EXPECT_EQ(fake::readAll(runner.result(i)->outputPath), fake::kDjvuBytes);
@@ -198,7 +199,7 @@ TEST_F(BatchRunnerTest, LargestFilesStartFirstWhileNamesFollowTheList) {
             files.append({work.filePath(name), name, out.filePath("same.djvu")});
         }
         const BatchPlan plan = planBatch(files, Shard{}, false);
-        BatchRunner runner(converter, jobs);
+        BatchRunner runner(fake::settingsFor(converter), jobs);
         ListItemSource source(startOrder(plan.toConvert, jobs));
         QSignalSpy finished(&runner, &BatchRunner::finished);
         runner.start(source);
@@ -223,7 +224,7 @@ TEST_F(BatchRunnerTest, LargestFilesStartFirstWhileNamesFollowTheList) {
 
 TEST_F(BatchRunnerTest, StopEndsRunningConvertersAndStartsNoMore) {
     letGo();
-    BatchRunner runner(converter, 2);
+    BatchRunner runner(fake::settingsFor(converter), 2);
     QSignalSpy finished(&runner, &BatchRunner::finished);
     const auto list = items({"a.pdf", "slow1.pdf", "slow2.pdf", "d.pdf"});
     runner.start(list);
@@ -262,7 +263,7 @@ TEST_F(BatchRunnerTest, RunsWhereNothingStartsStillFinishFromTheEventLoop) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BatchRunner runner(c.converter, 2);
+        BatchRunner runner(fake::settingsFor(c.converter), 2);
         QSignalSpy finished(&runner, &BatchRunner::finished);
         runner.start(items(c.files));
         EXPECT_EQ(finished.count(), 0);  // not before the caller's event loop runs

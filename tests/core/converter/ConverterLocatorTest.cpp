@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/converter/pdf2djvu/ConverterCommand.h"
 #include "core/converter/ConverterLocator.h"
 #include "core/converter/ConverterProcess.h"
+#include "core/converter/pdf2djvu/ConverterCommand.h"
+#include "core/converter/pdf2djvu/FailureReasons.h"
 
 #include "support/FakeConverter.h"
 #include "support/ScopedEnv.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/converter/ConverterProfile.h"
 #include "core/converter/pdf2djvu/ConverterCommand.h"
 #include "core/converter/pdf2djvu/ConverterOptions.h"
-#include "core/job/FileConversion.h"
 
 #include "support/QtPrinters.h"
 
@@ -194,11 +194,10 @@ TEST(ConverterOptions, StandAsTheyAreBetweenThreadsAndOutput) {
     EXPECT_EQ(converterArguments("/o/a.djvu", "-h.pdf", 2, options),
               QStringList({"-j", "2", "--dpi=72", "--page-title-template=p. {spage}", "--lossy",
                            "-o", "/o/a.djvu", "--", "-h.pdf"}));
-    FileConversion file("/in/a.pdf", "/out/a.djvu", "/usr/bin/pdf2djvu");
-    file.setConverterOptions(options);
-    EXPECT_EQ(file.commandLineText(),
+    const ConverterCall call{"/out/a.djvu", "/in/a.pdf", 0, options, false};
+    EXPECT_EQ(pdf2djvuProfile().commandLineText("/usr/bin/pdf2djvu", call),
               "\"/usr/bin/pdf2djvu\" --dpi=72 \"--page-title-template=p. {spage}\" --lossy -o "
               "\"/out/a.djvu\" \"/in/a.pdf\"");
-    EXPECT_EQ(file.arguments().mid(0, 4),
+    EXPECT_EQ(pdf2djvuProfile().arguments(call).mid(0, 4),
               QStringList({"--dpi=72", "--page-title-template=p. {spage}", "--lossy", "-o"}));
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/converter/ConverterProcess.h"
+#include "core/converter/pdf2djvu/MemoryPages.h"
 #include "platform/ProcessControl.h"
 
 #include "support/FakeConverter.h"
@@ -30,19 +31,30 @@ protected:
 
 }  // namespace
 
-TEST_F(ConverterProcessTest, StartFailuresGiveTheirNumber) {
+TEST_F(ConverterProcessTest, StartFailuresSayWhatHappened) {
     ASSERT_TRUE(fake::writeFile(path("plain"), "#!/bin/sh\nexit 0\n"));  // not executable
     QFile::setPermissions(path("plain"), QFile::ReadOwner | QFile::WriteOwner);
-    const std::vector<std::pair<QString, int>> cases = {
-        {path("missing"), 53}, {"", 53},         {"no-such-converter-anywhere", 53},
-        {path("plain"), 70},   {dir.path(), 70},
+    using Failure = ConverterProcess::StartFailure;
+    struct Case {
+        QString program;
+        Failure failure;
+        QString text;
     };
-    for (const auto& [program, number] : cases) {
+    const std::vector<Case> cases = {
+        {path("missing"), Failure::NotFound, "File not found"},
+        {"", Failure::NotFound, "File not found"},
+        {"no-such-converter-anywhere", Failure::NotFound, "File not found"},
+        {path("plain"), Failure::NotExecutable, "Permission denied"},
+        {dir.path(), Failure::NotExecutable, "Permission denied"},
+    };
+    for (const Case& c : cases) {
         ConverterProcess process;
-        EXPECT_EQ(fake::runToEnd(process, program, {"-o", "x", "--", "y"}), -number)
-            << program.toStdString();
+        EXPECT_EQ(fake::runToEnd(process, c.program, {"-o", "x", "--", "y"}), -1)
+            << c.program.toStdString();
         EXPECT_FALSE(process.wasStarted());
-        EXPECT_EQ(process.startError(), number);
+        EXPECT_EQ(process.startFailure(), c.failure);
+        EXPECT_EQ(process.startFailureText(), c.text);
+        EXPECT_FALSE(process.startLackedResources());
         EXPECT_FALSE(process.isRunning());
     }
     EXPECT_EQ(ConverterProcess::runningCount(), 0);

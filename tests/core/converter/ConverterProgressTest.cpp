@@ -4,6 +4,8 @@
 
 #include "core/converter/ConverterProcess.h"
 #include "core/converter/pdf2djvu/ConverterProgress.h"
+#include "core/converter/pdf2djvu/FailureReasons.h"
+#include "core/converter/pdf2djvu/HelpText.h"
 
 #include "support/QtPrinters.h"
 

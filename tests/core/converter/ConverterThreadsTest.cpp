@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/batch/BatchRunner.h"
-#include "core/converter/pdf2djvu/ConverterCommand.h"
 #include "core/converter/ConverterHelp.h"
 #include "core/converter/ConverterThreads.h"
+#include "core/converter/pdf2djvu/ConverterCommand.h"
+#include "core/converter/pdf2djvu/HelpText.h"
 
 #include "support/FakeConverter.h"
 #include "support/QtPrinters.h"
@@ -205,8 +206,9 @@ protected:
     // Runs the files with two jobs under `plan` and checks the "-j" each one got.
     void expectThreads(const QList<BatchRunner::Item>& list, const ThreadPlan& plan,
                        const QStringList& threads) {
-        BatchRunner runner(converter(fake::Help::WithThreads), 2);
-        runner.setThreadPlan(plan);
+        RunSettings settings = fake::settingsFor(converter(fake::Help::WithThreads));
+        settings.threads = plan;
+        BatchRunner runner(settings, 2);
         QSignalSpy finished(&runner, &BatchRunner::finished);
         runner.start(list);
         ASSERT_TRUE(fake::waitUntil([&] { return finished.count() == 1; }));
@@ -245,8 +247,9 @@ TEST_F(ThreadedBatchTest, EachConverterGetsTheThreadsOfTheRuleWhenItStarts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.processors << " processors, " << c.jobs << " jobs, "
                                         << c.files << " files");
-        BatchRunner runner(conv, c.jobs);
-        runner.setThreadPlan(ThreadPlan{true, c.processors, c.fixed});
+        RunSettings settings = fake::settingsFor(conv);
+        settings.threads = ThreadPlan{true, c.processors, c.fixed};
+        BatchRunner runner(settings, c.jobs);
         QSignalSpy finished(&runner, &BatchRunner::finished);
         runner.start(items(c.files));
         ASSERT_TRUE(fake::waitUntil([&] { return finished.count() == 1; }));
@@ -307,8 +310,9 @@ TEST_F(ThreadedBatchTest, ConverterWithoutTheOptionRunsWithoutIt) {
     ConverterHelp help;
     help.ask(conv);
     ASSERT_TRUE(fake::waitUntil([&] { return help.answer(conv).has_value(); }));
-    BatchRunner runner(conv, 1);
-    runner.setThreadPlan(help.planFor(conv, 4));
+    RunSettings settings = fake::settingsFor(conv);
+    settings.threads = help.planFor(conv, 4);
+    BatchRunner runner(settings, 1);
     QSignalSpy finished(&runner, &BatchRunner::finished);
     runner.start(items(2));
     ASSERT_TRUE(fake::waitUntil([&] { return finished.count() == 1; }));

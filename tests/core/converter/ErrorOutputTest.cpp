@@ -3,7 +3,7 @@
 // the error, wherever in a long output it comes.
 
 #include "core/converter/ConverterProcess.h"
-#include "core/job/FileConversion.h"
+#include "core/job/ConversionJob.h"
 
 #include "support/FakeConverter.h"
 
@@ -56,8 +56,7 @@ TEST(ErrorOutput, TheLineThatNamesTheErrorIsFoundAfterLongProgress) {
     // As the file's reason.
     const QString source = QDir(dir.path()).filePath("p600.pdf");
     ASSERT_TRUE(fake::writeFile(source, "%PDF"));
-    FileConversion file(source, QDir(dir.path()).filePath("p600.djvu"),
-                        fake::writeConverter(dir.path(), "conv", cases[0].body));
-    EXPECT_EQ(fake::convertAndWait(file).reason,
-              "Unable to save document: No space left on device");
+    fake::OneFileJob file(source, QDir(dir.path()).filePath("p600.djvu"),
+                          fake::writeConverter(dir.path(), "conv", cases[0].body));
+    EXPECT_EQ(file.run().reason, "Unable to save document: No space left on device");
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/converter/ConverterLocator.h"
 #include "core/converter/ConverterProcess.h"
-#include "core/job/FileConversion.h"
+#include "core/job/ConversionJob.h"
 #include "core/paths/OutputPath.h"
 
 #include "support/DjvuDump.h"
@@ -26,8 +26,8 @@ protected:
     }
 
     ConversionResult convert(const QString& source, const QString& output) {
-        FileConversion file(source, output, converter);
-        return fake::convertAndWait(file);
+        fake::OneFileJob file(source, output, converter);
+        return file.run();
     }
 
     QTemporaryDir programFolder;  // holds no converter of its own

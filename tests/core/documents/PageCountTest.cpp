@@ -8,19 +8,30 @@
 
 #include "support/DjvuBytes.h"
 #include "support/FakeConverter.h"
+#include "support/ProcessState.h"
+#include "support/QtPrinters.h"
 
 #include "pdfgen/PdfWriter.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -140,15 +151,31 @@ TEST_F(PageCountTest, CounterCountsAheadAndForgetsAChangedFile) {
 }
 
 TEST_F(PageCountTest, CounterEndsWithoutCountingWhatIsStillWaiting) {
-    QStringList many;
-    const QString one = pdf("one.pdf", 1);
-    for (int i = 0; i < 2000; ++i) {
-        many << one + QStringLiteral("?%1").arg(i);  // names that do not exist count at once
+    // A stand-in counting child that notes each path it reads and holds on the first one.
+    const QString counterProgram = fake::writeConverter(
+        dir.path(), "counter",
+        "echo $$ > \"$HERE/pid\"\n"
+        "stdbuf -oL tr '\\000' '\\n' | {\n"
+        "  IFS= read -r first; printf '%s\\n' \"$first\" > \"$HERE/asked.new\"\n"
+        "  mv \"$HERE/asked.new\" \"$HERE/asked\"; sleep 600 & wait\n"
+        "}\n");
+    const QStringList waiting = {pdf("two.pdf", 2), pdf("three.pdf", 3), pdf("four.pdf", 4)};
+    const QString held = pdf("held.pdf", 1);
+
+    auto counter = std::make_unique<PageCounter>();
+    counter->setCountingProgram(counterProgram);
+    QSignalSpy counted(counter.get(), &PageCounter::counted);
+    counter->countAhead(QStringList({held}) + waiting);
+    ASSERT_TRUE(fake::waitForFile(path("asked"))) << "the first file is being counted";
+    for (const QString& file : waiting) {
+        EXPECT_TRUE(counter->isPending(file)) << file.toStdString();
+        EXPECT_EQ(counter->knownPages(file), std::nullopt) << file.toStdString();
     }
-    many.prepend(one);
-    {
-        PageCounter counter;
-        counter.countAhead(many);
-    }  // returns without counting the rest
-    SUCCEED();
+    const qint64 child = fake::readAll(path("pid")).trimmed().toLongLong();
+
+    counter.reset();  // while the first file is counted and the others wait
+    EXPECT_FALSE(fake::processAlive(child)) << "the counting child ended with the counter";
+    EXPECT_EQ(fake::readAll(path("asked")), held.toUtf8() + "\n") << "no waiting file was asked";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(counted.isEmpty()) << "nothing is said of a count after the counter ended";
 }

@@ -4,7 +4,7 @@
 // file or a name that leads nowhere.
 
 #include "core/converter/ConverterProcess.h"
-#include "core/job/FileConversion.h"
+#include "core/job/ConversionJob.h"
 #include "core/results/OutputClaims.h"
 
 #include "support/FakeConverter.h"
@@ -53,8 +53,8 @@ TEST_F(ConversionSafetyTest, WriteProtectedOutputIsKeptAndTheFileFails) {
     ASSERT_TRUE(fake::writeFile(output, "earlier result"));
     ASSERT_TRUE(QFile::setPermissions(
         output, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));  // 0444
-    FileConversion file(source, output, converter(fake::kRecordArguments + fake::kWriteDjvu));
-    const ConversionResult result = fake::convertAndWait(file);
+    fake::OneFileJob file(source, output, converter(fake::kRecordArguments + fake::kWriteDjvu));
+    const ConversionResult result = file.run();
 
     EXPECT_FALSE(result.converted);
     EXPECT_EQ(result.failure, FailureKind::CannotReplace);
@@ -86,13 +86,12 @@ TEST_F(ConversionSafetyTest, OutputWrittenByAnotherProgramMeanwhileIsNeverReplac
         QDir(path("out")).removeRecursively();
         QDir().mkpath(path("out"));
         OutputClaims claims;
-        claims.claim(output);  // reserved by the run's first row below
         for (const QString& taken : c.claimedBefore) {
             claims.claim(taken);
         }
-        FileConversion file(source, output, converter(body), &claims);
-        file.useClaimedOutput(output, /*existedAtClaim=*/false);
-        const ConversionResult result = fake::convertAndWait(file);
+        // Claims the output while no file has that name.
+        fake::OneFileJob file(source, output, converter(body), &claims);
+        const ConversionResult result = file.run();
 
         EXPECT_TRUE(result.converted) << result.reason.toStdString();
         EXPECT_EQ(result.outputPath, c.expected);
@@ -105,8 +104,8 @@ TEST_F(ConversionSafetyTest, OutputWrittenByAnotherProgramMeanwhileIsNeverReplac
 TEST_F(ConversionSafetyTest, OutputThatExistedWhenClaimedIsStillReplaced) {
     ASSERT_TRUE(fake::writeFile(output, "earlier result"));
     OutputClaims claims;
-    FileConversion file(source, output, converter(fake::kWriteDjvu), &claims);
-    const ConversionResult result = fake::convertAndWait(file);
+    fake::OneFileJob file(source, output, converter(fake::kWriteDjvu), &claims);
+    const ConversionResult result = file.run();
     EXPECT_TRUE(result.converted) << result.reason.toStdString();
     EXPECT_EQ(result.outputPath, output);
     EXPECT_EQ(fake::readAll(output), fake::kDjvuBytes);
@@ -130,8 +129,8 @@ TEST_F(ConversionSafetyTest, OnlyRegularFilesReachTheConverter) {
     const QString program = converter(fake::kRecordArguments + fake::kWriteDjvu);
     for (const QString& bad : {fifo, path("in/link-to-fifo.pdf"), path("in/folder.pdf"), socketPath,
                                QStringLiteral("/dev/null")}) {
-        FileConversion file(bad, path("out/bad.djvu"), program);
-        const ConversionResult result = fake::convertAndWait(file);
+        fake::OneFileJob file(bad, path("out/bad.djvu"), program);
+        const ConversionResult result = file.run();
         EXPECT_EQ(result.failure, FailureKind::BadSource) << bad.toStdString();
         EXPECT_EQ(result.reason, "not a regular file");
     }
@@ -141,8 +140,8 @@ TEST_F(ConversionSafetyTest, OnlyRegularFilesReachTheConverter) {
 
     // A link to a regular file is converted.
     ASSERT_TRUE(QFile::link(source, path("in/link.pdf")));
-    FileConversion linked(path("in/link.pdf"), output, program);
-    EXPECT_TRUE(fake::convertAndWait(linked).converted);
+    fake::OneFileJob linked(path("in/link.pdf"), output, program);
+    EXPECT_TRUE(linked.run().converted);
 }
 
 TEST_F(ConversionSafetyTest, NameThatIsNoValidUtf8FailsWithThatReason) {
@@ -153,14 +152,14 @@ TEST_F(ConversionSafetyTest, NameThatIsNoValidUtf8FailsWithThatReason) {
     const QString asText = path("in/bad") + QChar(QChar::ReplacementCharacter) + ".pdf";
     ASSERT_FALSE(QFileInfo::exists(asText));
     const QString program = converter(fake::kRecordArguments + fake::kWriteDjvu);
-    FileConversion file(asText, output, program);
-    const ConversionResult result = fake::convertAndWait(file);
+    fake::OneFileJob file(asText, output, program);
+    const ConversionResult result = file.run();
     EXPECT_EQ(result.failure, FailureKind::BadSource);
     EXPECT_EQ(result.reason, "the file name is not valid UTF-8; rename it");
     EXPECT_FALSE(converterRan());
 
     // A real name that holds the replacement character is an ordinary name.
     ASSERT_TRUE(fake::writeFile(asText, "%PDF"));
-    FileConversion real(asText, output, program);
-    EXPECT_TRUE(fake::convertAndWait(real).converted);
+    fake::OneFileJob real(asText, output, program);
+    EXPECT_TRUE(real.run().converted);
 }

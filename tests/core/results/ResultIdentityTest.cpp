@@ -2,6 +2,7 @@
 #include "core/results/ResultIdentity.h"
 #include "platform/ResultRecords.h"
 
+#include "support/FakeConverter.h"
 #include "support/FileTree.h"
 
 #include <QDateTime>
@@ -36,10 +37,20 @@ void makeResult(const SourceIdentity& source, const QString& output, bool asReco
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("AT&TFORM\0\0\0\4DJVU", 16);
     file.close();
-    const bool attached = !asRecordFile && recordOnUnfinishedResult(unfinished, source);
+    UnfinishedRecord record = recordOnUnfinishedResult(unfinished, source);
+    ASSERT_FALSE(record.origin.outputSha256.isEmpty());
+    if (asRecordFile && record.onFile) {
+        // As on a file system without attributes: the same result, without its attribute.
+        const QByteArray bytes = fake::readAll(unfinished);
+        const qint64 madeAt = record.origin.outputModifiedMs;
+        ASSERT_TRUE(QFile::remove(unfinished));
+        ASSERT_TRUE(fake::writeFile(unfinished, bytes));
+        setModified(unfinished, madeAt);
+        record.onFile = false;
+    }
     ASSERT_TRUE(QFile::rename(unfinished, output));
-    if (!attached) {
-        ASSERT_TRUE(recordMovedResult(output, source));
+    if (!record.onFile) {
+        ASSERT_TRUE(recordMovedResult(output, record));
     }
 }
 
@@ -51,12 +62,24 @@ TEST(ResultIdentity, OriginsSurviveTheirCodingAndRefuseAnythingElse) {
                                1700000000123,
                                {QStringLiteral("--dpi=600"), QStringLiteral("--lossy")}},
                               99,
-                              1700000000456};
+                              1700000000456,
+                              QByteArray(64, 'e'),
+                              QStringLiteral("ä.djvu")};
     const std::optional<ResultOrigin> back = decodeResultOrigin(encodeResultOrigin(origin));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->source, origin.source);
     EXPECT_EQ(back->outputBytes, 99);
     EXPECT_EQ(back->outputModifiedMs, 1700000000456);
+    EXPECT_EQ(back->outputSha256, origin.outputSha256);
+    EXPECT_EQ(back->outputName, origin.outputName);
+    // A record of an earlier version, without hash and name, is still read.
+    const QByteArray earlier = R"({"source":"a","converter_options":[],"source_bytes":1,)"
+                               R"("source_modified_ms":1,"output_bytes":1,"output_modified_ms":1})";
+    const std::optional<ResultOrigin> old = decodeResultOrigin(earlier);
+    ASSERT_TRUE(old);
+    EXPECT_TRUE(old->outputSha256.isEmpty());
+    EXPECT_TRUE(old->outputName.isEmpty());
+    EXPECT_FALSE(decodeResultOrigin(QByteArray(earlier).replace("}", R"(,"output_sha256":7})")));
     for (const char* bad : {"", "[]", "{}", "not json", R"({"source":1})",
                             R"({"source":"a","converter_options":[1],"source_bytes":1,)"
                             R"("source_modified_ms":1,"output_bytes":1,"output_modified_ms":1})"}) {
@@ -146,7 +169,9 @@ TEST(ResultIdentity, RecordFilesAreNeverFollowedOrTakenFromOthers) {
         tree.folder("victim");
         tree.link("out/" + recordFolderName(), "victim");
         tree.file("out/x.djvu", "result");
-        EXPECT_FALSE(recordMovedResult(tree.path("out/x.djvu"), source));
+        EXPECT_FALSE(
+            recordMovedResult(tree.path("out/x.djvu"),
+                              UnfinishedRecord{ResultOrigin{source, 6, 0, "ab", {}}, false}));
         EXPECT_TRUE(QDir(tree.path("victim")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
         EXPECT_TRUE(readRecordFile(tree.path("out"), QStringLiteral("r"))
                         .failedWith(SystemError::NotTrusted));

@@ -3,8 +3,8 @@
 // can be counted; otherwise the converter's verdict and the result's structure decide.
 
 #include "core/converter/ConverterLocator.h"
-#include "core/job/FileConversion.h"
 #include "core/documents/PageCount.h"
+#include "core/job/ConversionJob.h"
 
 #include "support/DjvuBytes.h"
 #include "support/DjvuDump.h"
@@ -40,11 +40,11 @@ protected:
     // Converts as a batch engine does: with the source's pages as counted beforehand.
     ConversionResult convert(const QString& source, const QString& output, const QString& program,
                              PageCount* resultPages = nullptr) {
-        FileConversion file(source, output, program);
-        file.setExpectedPages(countPdfPages(source));
-        const ConversionResult result = fake::convertAndWait(file);
+        fake::OneFileJob file(source, output, program);
+        file.countPages();
+        const ConversionResult result = file.run();
         if (resultPages) {
-            *resultPages = file.resultPages();
+            *resultPages = file.job().resultPages();
         }
         return result;
     }

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/report/ErrorReport.h"
 #include "core/settings/SettingsStore.h"
 #include "gui/DialogReporter.h"
 #include "gui/filelist/AddFolderCommand.h"
@@ -108,8 +107,9 @@ TEST_F(AddFolderCommandTest, FailedScanIsReportedAndThePointerComesBack) {
 
     EXPECT_EQ(rows, tree.paths({"docs/a.pdf"}));
     EXPECT_EQ(dialogs.messageTexts(),
-              QStringList({errorReportText(
-                  "Device I/O error", "in Velquist2021/08/31.Form1.PushButton4_Click ", 122)}));
+              QStringList({"Device I/O error\r\nin Velquist2021/08/31.Form1.PushButton4_Click at "
+                           "line 122\r\rPlease email screenshot of this message to "
+                           "support@tessarine-studio.org"}));
     EXPECT_EQ(states, QList<WindowState>({WindowState::Busy, WindowState::Idle}));
 }
 

@@ -83,12 +83,3 @@ QList<int> ConverterPageProgress::addLine(const QString& line) {
     }
     return {};
 }
-
-bool helpOffersPageLines(const QString& helpText) {
-    // As help texts list an option: at the start of a line or after a comma or blank,
-    // followed by a blank, a comma or the end of the line ("-v, --verbose").
-    static const QRegularExpression option(
-        QStringLiteral(R"((?:^|[\s,])(?:-v|--verbose)(?=[\s,]|$))"),
-        QRegularExpression::MultilineOption);
-    return option.match(helpText).hasMatch();
-}

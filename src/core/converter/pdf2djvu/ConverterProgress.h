@@ -25,10 +25,6 @@ struct ConverterLine {
     qint64 bytesOut = -1;
 };
 
-// True when a converter's help text offers "-v" or "--verbose", the option that makes
-// pdf2djvu tell its pages as above.
-bool helpOffersPageLines(const QString& helpText);
-
 // Reads one line of the error output (with or without its indentation).
 ConverterLine parseConverterLine(const QString& line);
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/converter/ConverterProcess.h"
-#include "core/job/FileConversion.h"
+#include "core/job/ConversionJob.h"
 #include "core/results/OutputClaims.h"
 
 #include "support/FakeConverter.h"
@@ -8,13 +8,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class FileConversionTest : public testing::Test {
+class ConversionJobTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -27,7 +28,6 @@ protected:
     QString converter(const QString& body) {
         return fake::writeConverter(path("bin"), "conv", body);
     }
-    ConversionResult convert(FileConversion& file) { return fake::convertAndWait(file); }
 
     QTemporaryDir dir;
     QString source = path("in/a.pdf");
@@ -36,10 +36,10 @@ protected:
 
 }  // namespace
 
-TEST_F(FileConversionTest, ValidResultReplacesAnEarlierOutput) {
+TEST_F(ConversionJobTest, ValidResultReplacesAnEarlierOutput) {
     ASSERT_TRUE(fake::writeFile(output, "earlier result"));
-    FileConversion file(source, output, converter(fake::kRecordArguments + fake::kWriteDjvu));
-    const ConversionResult result = convert(file);
+    fake::OneFileJob file(source, output, converter(fake::kRecordArguments + fake::kWriteDjvu));
+    const ConversionResult result = file.run();
 
     EXPECT_TRUE(result.converted) << result.reason.toStdString();
     EXPECT_EQ(result.failure, FailureKind::None);
@@ -56,10 +56,10 @@ TEST_F(FileConversionTest, ValidResultReplacesAnEarlierOutput) {
     EXPECT_TRUE(arguments[1].endsWith(".part"));
     EXPECT_EQ(arguments.mid(2), QStringList({"--", source}));
     EXPECT_EQ(file.commandLineText(),
-              "\"" + file.program() + "\" -o \"" + output + "\" \"" + source + "\"");
+              "\"" + file.settings().converter + "\" -o \"" + output + "\" \"" + source + "\"");
 }
 
-TEST_F(FileConversionTest, FailedRunsKeepTheEarlierOutputAndLeaveNoPartialFile) {
+TEST_F(ConversionJobTest, FailedRunsKeepTheEarlierOutputAndLeaveNoPartialFile) {
     struct Case {
         const char* name;
         QString body;
@@ -97,8 +97,8 @@ TEST_F(FileConversionTest, FailedRunsKeepTheEarlierOutputAndLeaveNoPartialFile) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(fake::writeFile(output, "earlier result"));
-        FileConversion file(source, output, converter(c.body));
-        const ConversionResult result = convert(file);
+        fake::OneFileJob file(source, output, converter(c.body));
+        const ConversionResult result = file.run();
         EXPECT_FALSE(result.converted);
         EXPECT_EQ(result.failure, c.kind);
         EXPECT_EQ(result.reason, c.reason);
@@ -107,15 +107,15 @@ TEST_F(FileConversionTest, FailedRunsKeepTheEarlierOutputAndLeaveNoPartialFile) 
     }
 }
 
-TEST_F(FileConversionTest, OutputThatIsTheSourceIsNeverConverted) {
+TEST_F(ConversionJobTest, OutputThatIsTheSourceIsNeverConverted) {
     const QString djvu = path("in/b.djvu");
     ASSERT_TRUE(fake::writeFile(djvu, "source document"));
     ASSERT_TRUE(QFile::link(path("in"), path("inlink")));
     const QString program = converter(fake::kRecordArguments + fake::kWriteDjvu);
     for (const QString& out :
          {djvu, path("in/./b.djvu"), path("out/../in/b.djvu"), path("inlink/b.djvu")}) {
-        FileConversion file(djvu, out, program);
-        const ConversionResult result = convert(file);
+        fake::OneFileJob file(djvu, out, program);
+        const ConversionResult result = file.run();
         EXPECT_FALSE(result.converted) << out.toStdString();
         EXPECT_EQ(result.failure, FailureKind::SameAsSource);
         EXPECT_EQ(fake::readAll(djvu), "source document");
@@ -124,34 +124,34 @@ TEST_F(FileConversionTest, OutputThatIsTheSourceIsNeverConverted) {
     EXPECT_TRUE(fake::leftoverParts(path("in")).isEmpty());
 }
 
-TEST_F(FileConversionTest, MissingConverterOrUnwritableFolderFailBeforeStarting) {
-    FileConversion noConverter(source, output, "");
-    EXPECT_FALSE(noConverter.prepare());
-    EXPECT_EQ(noConverter.result().failure, FailureKind::ConverterMissing);
-    EXPECT_EQ(noConverter.result().reason, "converter not found");
+TEST_F(ConversionJobTest, MissingConverterOrUnwritableFolderFailBeforeStarting) {
+    fake::OneFileJob noConverter(source, output, "");
+    EXPECT_EQ(noConverter.job().start(0), ConversionJob::Start::Ended);
+    EXPECT_EQ(noConverter.job().result().failure, FailureKind::ConverterMissing);
+    EXPECT_EQ(noConverter.job().result().reason, "converter not found");
     EXPECT_TRUE(fake::leftoverParts(path("out")).isEmpty());
 
     ASSERT_TRUE(fake::writeFile(path("afile"), "x"));
     const QString program = converter(fake::kWriteDjvu);
     for (const QString& out : {path("missing/a.djvu"), path("afile/a.djvu")}) {
-        FileConversion file(source, out, program);
-        EXPECT_FALSE(file.prepare()) << out.toStdString();
-        EXPECT_EQ(file.result().failure, FailureKind::CannotWriteFolder);
-        EXPECT_TRUE(file.result().reason.contains(QFileInfo(out).absolutePath()))
-            << file.result().reason.toStdString();
+        fake::OneFileJob file(source, out, program);
+        EXPECT_EQ(file.job().start(0), ConversionJob::Start::Ended) << out.toStdString();
+        EXPECT_EQ(file.job().result().failure, FailureKind::CannotWriteFolder);
+        EXPECT_TRUE(file.job().result().reason.contains(QFileInfo(out).absolutePath()))
+            << file.job().result().reason.toStdString();
     }
 }
 
-TEST_F(FileConversionTest, SameOutputTwiceInOneRunGetsANumberedName) {
+TEST_F(ConversionJobTest, SameOutputTwiceInOneRunGetsANumberedName) {
     ASSERT_TRUE(QDir(dir.path()).mkpath("in2"));
     const QString second = path("in2/a.pdf");
     ASSERT_TRUE(fake::writeFile(second, "%PDF"));
     const QString program = converter(fake::kWriteDjvu);
     OutputClaims claims;
-    FileConversion first(source, output, program, &claims);
-    FileConversion later(second, output, program, &claims);
-    EXPECT_TRUE(convert(first).converted);
-    const ConversionResult result = convert(later);
+    fake::OneFileJob first(source, output, program, &claims);
+    fake::OneFileJob later(second, output, program, &claims);
+    EXPECT_TRUE(first.run().converted);
+    const ConversionResult result = later.run();
     EXPECT_TRUE(result.converted);
     EXPECT_EQ(result.outputPath, path("out/a (2).djvu"));
     EXPECT_TRUE(later.commandLineText().contains("\"" + path("out/a (2).djvu") + "\""));
@@ -159,26 +159,31 @@ TEST_F(FileConversionTest, SameOutputTwiceInOneRunGetsANumberedName) {
     EXPECT_EQ(fake::readAll(output), fake::kDjvuBytes);
 }
 
-TEST_F(FileConversionTest, UnfinishedConversionRemovesItsTemporaryOutput) {
+TEST_F(ConversionJobTest, UnfinishedConversionRemovesItsTemporaryOutput) {
+    const QString program = converter("touch \"$2.ready\"; exec sleep 60");
+    QString unfinished;
     {
-        FileConversion file(source, output, converter("exit 0"));
-        ASSERT_TRUE(file.prepare());
-        EXPECT_TRUE(QFileInfo::exists(file.temporaryOutput()));
-        EXPECT_EQ(QFileInfo(file.temporaryOutput()).size(), 0);
+        // Ended with the job while its converter runs.
+        fake::OneFileJob file(source, output, program);
+        ASSERT_EQ(file.job().start(0), ConversionJob::Start::Running);
+        const QStringList parts = fake::leftoverParts(path("out"));
+        ASSERT_EQ(parts.size(), 1);
+        unfinished = path("out/" + parts.first());
+        ASSERT_TRUE(fake::waitForFile(unfinished + ".ready"));
+        QFile::remove(unfinished + ".ready");
     }
     EXPECT_TRUE(fake::leftoverParts(path("out")).isEmpty());
 
-    // Stopped while running: the temporary output goes, the run counts as failed.
-    FileConversion file(source, output, converter("touch \"$2.ready\"; exec sleep 60"));
-    ASSERT_TRUE(file.prepare());
-    ConverterProcess process;
-    process.setScratchFile(file.temporaryOutput());
-    ASSERT_TRUE(process.start(file.program(), file.arguments()));
-    ASSERT_TRUE(fake::waitForFile(file.temporaryOutput() + ".ready"));
-    QFile::remove(file.temporaryOutput() + ".ready");
-    process.stop();
-    EXPECT_FALSE(QFileInfo::exists(file.temporaryOutput()));
-    EXPECT_EQ(file.finish(process).failure, FailureKind::Stopped);
+    // Stopped while running: the unfinished output goes, the run counts as failed.
+    fake::OneFileJob file(source, output, program);
+    QSignalSpy ended(&file.job(), &ConversionJob::ended);
+    ASSERT_EQ(file.job().start(0), ConversionJob::Start::Running);
+    unfinished = path("out/" + fake::leftoverParts(path("out")).value(0));
+    ASSERT_TRUE(fake::waitForFile(unfinished + ".ready"));
+    QFile::remove(unfinished + ".ready");
+    file.job().stop(2000);
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_EQ(file.job().result().failure, FailureKind::Stopped);
     EXPECT_FALSE(QFileInfo::exists(output));
     EXPECT_TRUE(fake::leftoverParts(path("out")).isEmpty());
 }

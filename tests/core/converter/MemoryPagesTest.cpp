@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/ProcessControl.h"
+#include "core/converter/pdf2djvu/MemoryPages.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +32,27 @@ TEST(ConverterMemoryTunables, LargePagesAreAddedUnlessTheUserChoseThem) {
 #endif
     }
 }
+
+#ifdef Q_OS_LINUX
+TEST(ConverterMemoryTunables, AValueTheSystemWouldRefuseIsPassedAsTheUserSetIt) {
+    // Linux passes one "NAME=value" of at most 131,071 bytes; "GLIBC_TUNABLES=" takes 15 and
+    // the addition 23.
+    struct Case {
+        qsizetype inheritedBytes;
+        bool added;
+    };
+    const Case cases[] = {{131000, true}, {131033, true}, {131034, false}, {131040, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inheritedBytes);
+        const QString inherited = QStringLiteral("glibc.malloc.arena_max=2:x=") +
+                                  QString(c.inheritedBytes - 27, QLatin1Char('1'));
+        ASSERT_EQ(inherited.size(), c.inheritedBytes);
+        const QString handed = converterMemoryTunables(inherited);
+        EXPECT_EQ(handed == inherited, !c.added);
+        EXPECT_EQ(tunablesChooseLargePages(handed), c.added);
+    }
+}
+#endif
 
 TEST(ConverterMemoryTunables, WhichSettingsChooseLargePages) {
     const std::pair<const char*, bool> cases[] = {

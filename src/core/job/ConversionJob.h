@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/documents/PageCount.h"
+#include "core/job/ConversionResult.h"
+#include "core/job/FileRequest.h"
+#include "core/job/RunSettings.h"
+
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class ConverterPageLines;
+class ConverterProcess;
+class OutputClaims;
+class PageCounter;
+class QTimer;
+
+// One file's conversion, from the claim of its output name to its verdict. The job owns the
+// converter process, its time limit and its page lines, waits for its source's page count,
+// and judges the result: only a proven one (a sound DjVu document that DjVuLibre reads, with
+// as many pages as its source when the count is known) replaces the output file. The
+// converter writes into a new unfinished file in the output folder (see ResultPlacement.h),
+// so a failed or stopped conversion never leaves a half-written file or destroys an earlier
+// result. Only a regular file is handed to the converter. A write-protected output is kept
+// (the file fails).
+//
+//     ConversionJob job(request, settings, claims, counter);   // claims the output name
+//     connect(&job, &ConversionJob::ended, ...);               // then read job.result()
+//     if (job.start(threads) == ConversionJob::Start::Ended) { /* failed at once */ }
+class ConversionJob : public QObject {
+    Q_OBJECT
+public:
+    enum class Start {
+        Running,           // its converter runs; ended() follows
+        Ended,             // it failed before its converter ran; result() says why
+        ShortOfResources,  // the system was short of file descriptors, processes or memory;
+                           // nothing was left behind, and start() may be tried again later
+    };
+
+    // Claims the output name from the run's claims (see OutputClaims::claimFor). The
+    // request's own settings win over `runSettings`; the claims and the counter must
+    // outlive the job.
+    ConversionJob(FileRequest request, std::shared_ptr<const RunSettings> runSettings,
+                  OutputClaims& claims, PageCounter& counter, QObject* parent = nullptr);
+    ~ConversionJob() override;
+
+    ConversionJob(const ConversionJob&) = delete;
+    ConversionJob& operator=(const ConversionJob&) = delete;
+
+    const FileRequest& request() const { return request_; }
+    const RunSettings& settings() const { return *settings_; }
+    // The claimed output; after the verdict possibly a numbered variant of it.
+    QString output() const { return output_; }
+    // An earlier file of the run has the same source file and wanted output, and claimed
+    // this output first.
+    bool sharesEarlierOutput() const { return sharesOutput_; }
+
+    // Starts the converter with `threads` ("-j"; 0 leaves the option out).
+    Start start(int threads);
+    // Ends without a converter: the earlier file of the same source made `output`.
+    void endAsConverted(const QString& output);
+    // Ends with the failure of a start that was short of resources (see Start).
+    void endWithShortage() { ended_ = true; }
+    // Ends the converter and its helpers, removes its unfinished output, and judges the run
+    // as it stands; ended() follows before this returns.
+    void stop(int graceMs);
+
+    bool isRunning() const { return process_ != nullptr; }
+    bool hasEnded() const { return ended_; }
+    // The pages its converter has told done (with page lines on).
+    int pagesDone() const;
+    const ConversionResult& result() const { return result_; }
+    // The result's pages as DjVuLibre counts them; nothing before and for a failed file.
+    PageCount resultPages() const { return result_.converted ? resultPages_ : std::nullopt; }
+
+signals:
+    void pagesDoneChanged(int pages);
+    // A started job has its verdict (result()).
+    void ended();
+
+private:
+    ConversionResult fail(FailureKind kind, const QString& reason) const;
+    void wireProcess();
+    void onConverterEnded();
+    bool waitForCount();
+    void judge();
+    void keepResult();
+    Start failToStart(const ConversionResult& failure, bool shortOfResources);
+    void end(const ConversionResult& result);
+    void removeUnfinished();
+
+    FileRequest request_;
+    std::shared_ptr<const RunSettings> settings_;
+    OutputClaims& claims_;
+    PageCounter& counter_;
+    QString output_;
+    bool sharesOutput_ = false;
+    bool existedAtClaim_ = false;
+    std::optional<SourceIdentity> identity_;
+    QString unfinished_;
+    ConverterProcess* process_ = nullptr;  // a child while it runs
+    std::unique_ptr<ConverterPageLines> pageLines_;
+    QTimer* timeLimit_ = nullptr;
+    bool timedOut_ = false;
+    bool stopping_ = false;
+    bool countAwaited_ = false;
+    QMetaObject::Connection awaitingCount_;
+    bool ended_ = false;
+    ConversionResult result_;
+    PageCount resultPages_;
+};

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/converter/ConverterProfile.h"
+#include "core/converter/ConverterThreads.h"
+
+#include <QString>
+#include <QStringList>
+
+// What a run hands to every file's job: built once (by the command line from its options,
+// by the window for each file from what it reads afresh), never changed afterwards. The
+// record of a result's source and the report read the options from here.
+struct RunSettings {
+    // The program to run; empty when none was found (every file then fails).
+    QString converter;
+    // Everything particular to that program.
+    const ConverterProfile* profile = &pdf2djvuProfile();
+    // The user's converter options, vetted against the converter's help (see
+    // ConverterOptions.h); passed before "-o".
+    QStringList converterOptions;
+    // The thread rule, with what the converter's help said and whether the converter gets
+    // large memory pages (which decides the threads of light pages).
+    ThreadPlan threads;
+    // A converter that runs longer fails with "stopped after N s"; 0 sets no limit.
+    int timeLimitSeconds = 0;
+    // Runs the converter with "-v" and follows its page lines; only for a converter whose
+    // help offers it.
+    bool pageLines = false;
+};

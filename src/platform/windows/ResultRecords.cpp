@@ -89,7 +89,7 @@ int removeRecordFilesWithoutResult(
     const QString& outputFolder,
     const std::function<QString(const QString& recordName, const QByteArray& record)>&
         resultNameOf) {
-    const QDir records(outputFolder + QLatin1Char('/') + recordFolderName());
+    QDir records(outputFolder + QLatin1Char('/') + recordFolderName());
     if (QFileInfo(records.path()).isSymLink()) {
         return 0;
     }

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -63,9 +64,7 @@ ResultLog::~ResultLog() {
 }
 
 void ResultLog::close() {
-    if (!standardOutput_) {
-        closeFile(fd_);
-    }
+    file_.reset();
     fd_ = -1;
     standardOutput_ = false;
 }
@@ -78,21 +77,28 @@ bool ResultLog::open(const QString& fileName) {
         standardOutput_ = fd_ >= 0;
         return standardOutput_;
     }
-    fd_ = openRegularFileForAppending(fileName, &error_);
-    return fd_ >= 0;
+    Outcome<FileDescriptor> opened = openRegularFileForAppending(fileName);
+    if (!opened.ok()) {
+        error_ = opened.failure().reason;
+        return false;
+    }
+    file_ = std::move(opened.value());
+    fd_ = file_.get();
+    return true;
 }
 
 void ResultLog::write(const ResultRecord& record) {
     if (fd_ < 0) {
         return;
     }
-    QString error;
-    if (writeAll(fd_, resultLine(record, settings_ ? settings_->converterOptions : QStringList()),
-                 &error)) {
+    const Outcome<void> written =
+        writeAll(fd_, resultLine(record, settings_ ? settings_->converterOptions : QStringList()));
+    if (written.ok()) {
         ++written_;
         return;
     }
     if (lost_++ == 0) {
+        const QString error = written.failure().reason;
         error_ = error;
         printMessage(QStringLiteral("Cannot write the report %1: %2")
                          .arg(shownReportName(), withoutControls(error)));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/job/RunSettings.h"
+#include "platform/FileDescriptor.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -86,7 +87,8 @@ private:
     QString shownReportName() const;
 
     QString name_;
-    int fd_ = -1;
+    FileDescriptor file_;  // the report file opened (none for standard output)
+    int fd_ = -1;          // the descriptor written to
     bool standardOutput_ = false;
     QString error_;
     QHash<int, QElapsedTimer> clocks_;  // the running files of the runner followed

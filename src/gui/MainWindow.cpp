@@ -193,9 +193,8 @@ void MainWindow::addPaths(const QStringList& paths, QStringList* notAdded) {
     for (const QString& path : paths) {
         if (notAdded) {
             if (const auto failure = fileSystem().unreachableReason(path)) {
-                const QString nameReason = failure->error == FileSystemError::NotFound
-                                               ? unusableNameReason(path)
-                                               : QString();
+                const QString nameReason =
+                    failure->code == SystemError::NotFound ? unusableNameReason(path) : QString();
                 *notAdded << QStringLiteral("%1 (%2)").arg(
                     QDir::toNativeSeparators(path),
                     nameReason.isEmpty() ? failure->reason : nameReason);

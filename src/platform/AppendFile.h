@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/FileDescriptor.h"
 #include "platform/FileSystem.h"
+#include "platform/Outcome.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,20 +22,19 @@ std::optional<FileIdentity> fileIdentity(const QString& path);
 std::optional<FileIdentity> openFileIdentity(int fd);
 
 // Opens a file for appending, creating it (rw for all, less the umask) when missing, and
-// returns its descriptor (close-on-exec), or -1 with *error set. The open never waits: a
-// FIFO without a reader, or a device, is refused ("not a regular file") instead of keeping
-// the program waiting for ever; so is every other entry that is not a regular file (a
-// FIFO with a reader, a socket, a terminal, /dev/full).
-int openRegularFileForAppending(const QString& path, QString* error);
-
-void closeFile(int fd);
+// returns its descriptor (close-on-exec), or why it could not. The open never waits: a
+// FIFO without a reader, or a device, is refused (NotTrusted, "not a regular file")
+// instead of keeping the program waiting for ever; so is every other entry that is not a
+// regular file (a FIFO with a reader, a socket, a terminal, /dev/full).
+Outcome<FileDescriptor> openRegularFileForAppending(const QString& path);
 
 // Writes all the bytes to the descriptor, in one write where the system takes them so;
-// false, with *error, when they could not all be written. A write that waits (a pipe that
+// the failure when they could not all be written. A write that waits (a pipe that
 // nobody reads, a stopped terminal) ends when a stop signal arrives (see StopSignals), and
 // from then on a descriptor that cannot take more within a second is given up: it gets
 // nothing more, so that the program can end.
-bool writeAll(int fd, const QByteArray& bytes, QString* error = nullptr);
+Outcome<void> writeAll(int fd, const QByteArray& bytes);
 
-// The same for a stdio stream: what the stream has buffered goes first.
+// The same for a stdio stream: what the stream has buffered goes first. A best effort
+// for messages and progress: false when not all of it was written.
 bool writeToStream(std::FILE* stream, const QByteArray& bytes);

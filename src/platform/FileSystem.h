@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/FileDescriptor.h"
+#include "platform/Outcome.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -37,28 +40,8 @@ struct FolderIdentityHash {
     }
 };
 
-// Why a file-system request failed. The code says what kind of failure it was; `reason` is
-// the system's own words for it ("Permission denied"). What the program tells the user is
-// decided above this layer.
-enum class FileSystemError {
-    AccessDenied,  // the user may not read the entry
-    NotFound,      // missing, not a folder, a path too long, or a loop of links
-    DeviceError,   // the device failed to read or write
-    Other,         // any other failure
-};
-
-struct FileSystemFailure {
-    FileSystemError error = FileSystemError::Other;
-    QString reason;
-};
-
-// The names of a folder's entries, or why they could not be listed (no names then).
-struct FolderListing {
-    QStringList names;
-    std::optional<FileSystemFailure> failure;
-
-    bool failed() const { return failure.has_value(); }
-};
+// The names of a folder's entries, or why they could not be listed.
+using FolderListing = Outcome<QStringList>;
 
 // The file-system queries of the file tests and the folder scan. The native implementation
 // talks to the operating system; tests derive from it to fake attributes or failures.
@@ -90,7 +73,7 @@ public:
     // directory", AccessDenied when a folder on the way may not be searched, and so on.
     // Nothing when the path leads to an entry. Asked once, so the answer may be outdated
     // by the time the entry is used.
-    virtual std::optional<FileSystemFailure> unreachableReason(const QString& path) = 0;
+    virtual std::optional<SystemFailure> unreachableReason(const QString& path) = 0;
 
     // True when the path leads to a folder; never fails.
     virtual bool isFolder(const QString& path);
@@ -142,7 +125,7 @@ public:
     FolderListing listNames(const QString& folder, EntryKind kind) override;
     bool isRoot(const QString& folder) override;
     std::optional<FolderIdentity> folderIdentity(const QString& folder) override;
-    std::optional<FileSystemFailure> unreachableReason(const QString& path) override;
+    std::optional<SystemFailure> unreachableReason(const QString& path) override;
     bool isFolder(const QString& path) override;
     bool isExistingFile(const QString& path) override;
     bool pathExists(const QString& path) override;
@@ -161,7 +144,7 @@ private:
     // The visited folder, open, so that its entries are looked up from there rather than
     // along the whole path.
     QString visitPrefix_;
-    int visitHandle_ = -1;
+    FileDescriptor visitHandle_;
     bool visitReadable_ = false;  // the handle can also list the folder
     // The visited folder's latest file listing: the names, whether each was a regular file,
     // and where the last lookup found its name (callers ask in listing order).

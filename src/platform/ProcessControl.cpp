@@ -2,15 +2,10 @@
 #include "platform/ProcessControl.h"
 
 #include <cerrno>
-#include <cstring>
 
 bool isResourceShortage(int systemError) {
     return systemError == EMFILE || systemError == ENFILE || systemError == EAGAIN ||
            systemError == ENOMEM;
-}
-
-QString systemErrorText(int systemError) {
-    return QString::fromLocal8Bit(std::strerror(systemError));
 }
 
 int resourceShortageIn(const QString& text) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/SystemFailure.h"  // systemErrorText()
+
 #include <QString>
 #include <QtGlobal>
 
@@ -30,9 +32,6 @@ QString descriptorShortage();
 // moment: file descriptors, processes or memory. A start that failed for such a reason may
 // succeed once a running converter has ended.
 bool isResourceShortage(int systemError);
-
-// The system's text for a failure number ("Too many open files").
-QString systemErrorText(int systemError);
 
 // The failure number whose text `text` ends with, among those isResourceShortage() accepts;
 // 0 when none.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/FileDescriptor.h"
+
 #include <QString>
 
 // A regular file opened for reading, for checks and counts that must never wait and must
@@ -15,13 +17,12 @@
 class RegularFile {
 public:
     explicit RegularFile(const QString& path);
-    ~RegularFile();
 
     RegularFile(const RegularFile&) = delete;
     RegularFile& operator=(const RegularFile&) = delete;
 
     // True when a regular file was opened.
-    bool isOpen() const { return handle_ >= 0; }
+    bool isOpen() const { return file_.isOpen(); }
     // The size at the open; -1 when nothing is open.
     qint64 size() const { return size_; }
 
@@ -36,6 +37,6 @@ public:
 
 private:
     QString path_;
-    int handle_ = -1;
+    FileDescriptor file_;
     qint64 size_ = -1;
 };

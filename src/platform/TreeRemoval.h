@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/Outcome.h"
+
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // Removing leftovers of earlier runs (unfinished outputs, converter temp folders) from
 // places that others share, such as a TMPDIR or an output folder on the network. Only what
@@ -22,12 +25,20 @@
 //   a sub-folder replaced by a symbolic link (at any moment, also between the listing and
 //   the removal, or between the check and the open) is never followed: the link itself is
 //   left alone, and a folder is entered only with O_NOFOLLOW and only when the opened
-//   folder is the one that was checked (same device and inode).
+//   folder is the one that was checked (same device, inode and mount).
 // - A symbolic link, FIFO, socket or device where a plain file or folder is expected: left
 //   alone (also when it is the user's own), so that nothing but plain files and folders is
 //   ever unlinked; its folder then stays too.
-// - Anything on another file system (a mount point inside the tree, or a top folder that
-//   is one): left alone, with all below it.
+// - A mount point inside the tree, or a top entry that is one: left alone, with all below
+//   it. That includes a bind mount of a folder of the same file system, which shares the
+//   device number: on Linux every entry's mount (statx, STATX_MNT_ID) must be the parent
+//   folder's; only where the system cannot tell the mount are device numbers compared.
+// - A folder moved away or replaced while the walk is inside it: the walk keeps a bounded
+//   number of folders open and goes back up by "..", each time checking that it is the
+//   folder it came from (device, inode, mount); when it is not, the walk stops there and
+//   leaves the rest.
+// - A tree of any depth (a stale folder nested many thousand levels deep) is walked
+//   without recursion and with a bounded number of open descriptors.
 // - A source or an output of the run: not reachable, since only the names the caller hands
 //   over are looked at, and these are the program's own scratch names.
 // - The top folder (the parent) itself is opened by its path, as the user configured it
@@ -35,45 +46,50 @@
 //   above or beside the named entry.
 //
 // Windows: temp folders are per user there; the Windows version removes plain files and
-// folders below the entry and never enters or removes a reparse point (link, junction),
-// but does not compare owners or volumes.
+// folders below the entry and never enters or removes a reparse point (link, junction,
+// mount point), but does not compare owners or volumes. It walks by path, so the depth it
+// reaches is bounded by the length of path the system takes.
 
 namespace tree_removal {
 
-enum class Outcome {
+// What became of the entry named, when the system let the removal look at it.
+enum class Verdict {
     Removed,          // the entry and everything below it are gone
     Missing,          // no entry of that name (someone else removed it first)
     NotOwned,         // the entry belongs to another user: left alone
-    OtherFileSystem,  // the entry lies on another file system than its parent: left alone
+    OtherFileSystem,  // the entry is a mount point or lies on another file system: left alone
     NotPlain,         // a link, FIFO, socket or device: left alone
     Incomplete,       // a folder of ours, but something in it was left alone or failed
-    Failed,           // the system refused (see systemError), e.g. the parent cannot be opened
 };
 
-struct Result {
-    Outcome outcome = Outcome::Failed;
+struct Removal {
+    Verdict verdict = Verdict::Removed;
     int removedEntries = 0;  // files and folders unlinked, the entry itself included
-    int skippedEntries = 0;  // entries below that were left alone (owner, kind, file system)
+    int skippedEntries = 0;  // entries below that were left alone (owner, kind, mount)
     int failedEntries = 0;   // entries below that the system refused to remove
-    int systemError = 0;     // errno (or GetLastError) of the first failure; 0 when none
+    std::optional<SystemFailure> firstFailure;  // why the first of those was refused
+
+    bool removed() const { return verdict == Verdict::Removed; }
 };
 
 // Points in a removal where a test may change the tree to prove that nothing outside is
 // touched. The relative path is the folder's (or entry's) path below the parent, with '/'.
 enum class Step {
     FolderListed,  // a folder's names have been read, nothing of them is checked yet
-    EntryChecked,  // an entry's owner, kind and device have been checked, not yet opened
+    EntryChecked,  // an entry's owner, kind and mount have been checked, not yet opened
 };
 using StepHook = std::function<void(Step step, const QString& relativePath)>;
 
 // Removes the plain file `name` in `folder` when it belongs to this user and lies on the
-// folder's file system.
-Result removeOwnedFile(const QString& folder, const QString& name);
+// folder's mount. Fails (rather than giving a verdict) when `name` is no plain name, the
+// folder cannot be opened, or the system refuses to look at or remove the entry.
+Outcome<Removal> removeOwnedFile(const QString& folder, const QString& name);
 
 // Removes the folder `name` in `parent` with everything below it, when it belongs to this
-// user and lies on the parent's file system; below it, only entries of this user on that
-// file system that are plain files or folders are removed. `hook`, when set, is called at
-// each step (for tests).
-Result removeOwnedTree(const QString& parent, const QString& name, const StepHook& hook = {});
+// user and lies on the parent's mount; below it, only entries of this user on that mount
+// that are plain files or folders are removed. Fails as removeOwnedFile() does. `hook`,
+// when set, is called at each step (for tests).
+Outcome<Removal> removeOwnedTree(const QString& parent, const QString& name,
+                                 const StepHook& hook = {});
 
 }  // namespace tree_removal

@@ -24,8 +24,8 @@
 
 namespace {
 
-using tree_removal::Outcome;
 using tree_removal::Step;
+using tree_removal::Verdict;
 
 // Every entry below the folder (links not followed), relative, in order.
 QStringList listing(const QString& folder) {
@@ -75,19 +75,19 @@ TEST(TreeRemoval, EntrySwappedForALinkDuringTheRemovalIsNeverFollowed) {
         const char* when;     // the path the hook is called with
         const char* swapped;  // below temp/
         const char* target;   // below the tree
-        Outcome outcome;
+        Verdict verdict;
     } cases[] = {
         {"sub-folder, after its parent is listed", Step::FolderListed, "stale", "stale/sub",
-         "documents", Outcome::Incomplete},
+         "documents", Verdict::Incomplete},
         {"sub-folder, after its check, before it is opened", Step::EntryChecked, "stale/sub",
-         "stale/sub", "documents", Outcome::Incomplete},
+         "stale/sub", "documents", Verdict::Incomplete},
         {"deeper folder, after its parent is listed", Step::FolderListed, "stale/sub",
-         "stale/sub/deep", "documents/thesis", Outcome::Incomplete},
+         "stale/sub/deep", "documents/thesis", Verdict::Incomplete},
         {"the stale folder itself, after its check", Step::EntryChecked, "stale", "stale",
-         "documents", Outcome::NotPlain},
+         "documents", Verdict::NotPlain},
         // The link put in a file's place is removed as a link, never through it.
         {"a file, after its check", Step::EntryChecked, "stale/a", "stale/a",
-         "documents/letter.odt", Outcome::Removed},
+         "documents/letter.odt", Verdict::Removed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,10 +99,11 @@ TEST(TreeRemoval, EntrySwappedForALinkDuringTheRemovalIsNeverFollowed) {
                             f.tree.path(c.target));
             }
         };
-        const tree_removal::Result result =
+        const Outcome<tree_removal::Removal> result =
             tree_removal::removeOwnedTree(f.tree.path("temp"), "stale", hook);
         EXPECT_EQ(swaps, 1);
-        EXPECT_EQ(result.outcome, c.outcome);
+        ASSERT_TRUE(result.ok()) << result.failure().reason.toStdString();
+        EXPECT_EQ(result->verdict, c.verdict);
         EXPECT_EQ(listing(f.tree.path("documents")), f.documents);
         EXPECT_EQ(QFile(f.tree.path("documents/letter.odt")).size(), 4);
         // Whatever stays of the stale folder is the link and the folders above it.
@@ -130,9 +131,11 @@ TEST(TreeRemoval, LeavesOtherUsersLinksSpecialFilesAndOtherFileSystemsAlone) {
         tree.file("temp/stale/mount/on-tmpfs", "keep");
     }
 
-    const tree_removal::Result result = tree_removal::removeOwnedTree(tree.path("temp"), "stale");
+    const Outcome<tree_removal::Removal> result =
+        tree_removal::removeOwnedTree(tree.path("temp"), "stale");
 
-    EXPECT_EQ(result.outcome, Outcome::Incomplete);
+    ASSERT_TRUE(result.ok()) << result.failure().reason.toStdString();
+    EXPECT_EQ(result->verdict, Verdict::Incomplete);
     QStringList kept = {"stale", "stale/fifo", "stale/link", "stale/own", "stale/own/file-link"};
     if (foreign) {
         kept << "stale/foreign"
@@ -144,8 +147,8 @@ TEST(TreeRemoval, LeavesOtherUsersLinksSpecialFilesAndOtherFileSystemsAlone) {
     }
     EXPECT_EQ(listing(tree.path("temp")), sorted(kept));
     EXPECT_EQ(listing(tree.path("outside")), QStringList({"keep"}));
-    EXPECT_EQ(result.skippedEntries, 3 + (foreign ? 1 : 0) + (mount.mounted() ? 1 : 0));
-    EXPECT_EQ(result.failedEntries, 0);
+    EXPECT_EQ(result->skippedEntries, 3 + (foreign ? 1 : 0) + (mount.mounted() ? 1 : 0));
+    EXPECT_EQ(result->failedEntries, 0);
     if (!foreign || !mount.mounted()) {
         std::cout << "[   NOTE   ] another user's file and a mount point need root to be made;"
                      " left out in this run\n";
@@ -159,29 +162,29 @@ TEST(TreeRemoval, TopEntryOfEachKind) {
         const char* name;
         std::function<void(const QString&)> make;
         bool needsRoot;
-        Outcome asFile;
-        Outcome asTree;
+        Verdict asFile;
+        Verdict asTree;
     } cases[] = {
-        {"plain file", [&](const QString& p) { tree.file(p); }, false, Outcome::Removed,
-         Outcome::NotPlain},
-        {"folder", [&](const QString& p) { tree.file(p + "/x"); }, false, Outcome::NotPlain,
-         Outcome::Removed},
+        {"plain file", [&](const QString& p) { tree.file(p); }, false, Verdict::Removed,
+         Verdict::NotPlain},
+        {"folder", [&](const QString& p) { tree.file(p + "/x"); }, false, Verdict::NotPlain,
+         Verdict::Removed},
         {"link to a folder", [&](const QString& p) { tree.link(p, "target"); }, false,
-         Outcome::NotPlain, Outcome::NotPlain},
+         Verdict::NotPlain, Verdict::NotPlain},
         {"link to a file", [&](const QString& p) { tree.link(p, "target/keep"); }, false,
-         Outcome::NotPlain, Outcome::NotPlain},
+         Verdict::NotPlain, Verdict::NotPlain},
         {"FIFO",
          [&](const QString& p) { ::mkfifo(QFile::encodeName(tree.path(p)).constData(), 0600); },
-         false, Outcome::NotPlain, Outcome::NotPlain},
-        {"missing", [](const QString&) {}, false, Outcome::Missing, Outcome::Missing},
+         false, Verdict::NotPlain, Verdict::NotPlain},
+        {"missing", [](const QString&) {}, false, Verdict::Missing, Verdict::Missing},
         {"another user's file", [&](const QString& p) { giveToOtherUser(tree.file(p)); }, true,
-         Outcome::NotOwned, Outcome::NotOwned},
+         Verdict::NotOwned, Verdict::NotOwned},
         {"another user's folder",
          [&](const QString& p) {
              tree.file(p + "/x");
              giveToOtherUser(tree.path(p));
          },
-         true, Outcome::NotOwned, Outcome::NotOwned},
+         true, Verdict::NotOwned, Verdict::NotOwned},
     };
     int index = 0;
     for (const auto& c : cases) {
@@ -193,19 +196,20 @@ TEST(TreeRemoval, TopEntryOfEachKind) {
         for (const bool asTree : {false, true}) {
             const QString name = QStringLiteral("e%1").arg(index++);
             c.make("dir/" + name);
-            const tree_removal::Result result =
+            const Outcome<tree_removal::Removal> result =
                 asTree ? tree_removal::removeOwnedTree(tree.path("dir"), name)
                        : tree_removal::removeOwnedFile(tree.path("dir"), name);
-            EXPECT_EQ(result.outcome, asTree ? c.asTree : c.asFile) << asTree;
+            ASSERT_TRUE(result.ok()) << result.failure().reason.toStdString();
+            EXPECT_EQ(result->verdict, asTree ? c.asTree : c.asFile) << asTree;
             EXPECT_EQ(QFileInfo(tree.path("dir/" + name)).exists() ||
                           QFileInfo(tree.path("dir/" + name)).isSymLink(),
-                      result.outcome != Outcome::Removed && result.outcome != Outcome::Missing)
+                      result->verdict != Verdict::Removed && result->verdict != Verdict::Missing)
                 << asTree;
         }
     }
     EXPECT_EQ(listing(tree.path("target")), QStringList({"keep"}));
     for (const char* bad : {"", ".", "..", "a/b"}) {
-        EXPECT_EQ(tree_removal::removeOwnedTree(tree.path(), bad).outcome, Outcome::Failed) << bad;
-        EXPECT_EQ(tree_removal::removeOwnedFile(tree.path(), bad).outcome, Outcome::Failed) << bad;
+        EXPECT_FALSE(tree_removal::removeOwnedTree(tree.path(), bad).ok()) << bad;
+        EXPECT_FALSE(tree_removal::removeOwnedFile(tree.path(), bad).ok()) << bad;
     }
 }

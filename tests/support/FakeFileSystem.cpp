@@ -17,11 +17,11 @@ FolderListing FakeFileSystem::listNames(const QString& folder, EntryKind kind) {
     listedFolders << key;
     const auto failure = listingFailures.constFind(key);
     if (failure != listingFailures.constEnd()) {
-        return FolderListing{{}, FileSystemFailure{*failure, QStringLiteral("faked failure")}};
+        return SystemFailure{*failure, QStringLiteral("faked failure"), 0};
     }
     FolderListing listing = NativeFileSystem::listNames(folder, kind);
-    if (sortedListings) {
-        listing.names.sort();
+    if (sortedListings && listing.ok()) {
+        listing.value().sort();
     }
     return listing;
 }

@@ -13,8 +13,8 @@
 // order. Paths are compared in cleaned form (no doubled or trailing separators).
 class FakeFileSystem : public NativeFileSystem {
 public:
-    QHash<QString, int> attributeWords;               // -1 makes the attributes unreadable
-    QHash<QString, FileSystemError> listingFailures;  // folder -> how its listing fails
+    QHash<QString, int> attributeWords;           // -1 makes the attributes unreadable
+    QHash<QString, SystemError> listingFailures;  // folder -> how its listing fails
     QSet<QString> roots;
     bool sortedListings = false;
     QStringList listedFolders;  // every folder listNames was asked for, cleaned

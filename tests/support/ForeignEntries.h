@@ -24,24 +24,41 @@ inline bool giveToOtherUser(const QString& path) {
     return isRoot() && ::lchown(QFile::encodeName(path).constData(), kOtherUser, kOtherUser) == 0;
 }
 
-// A small tmpfs mounted on an empty folder for the life of the object; mounted() is false
+// A mount on an existing folder (or file) for the life of the object; mounted() is false
 // when this user may not mount (not root, or a container without the right).
-class ScopedTmpfs {
+class ScopedMount {
 public:
-    explicit ScopedTmpfs(const QString& folder) : folder_(QFile::encodeName(folder)) {
-        mounted_ =
-            isRoot() && ::mount("tmpfs", folder_.constData(), "tmpfs", 0, "size=1m,mode=0755") == 0;
+    ScopedMount(const QString& source, const QString& target, const char* type, unsigned long flags,
+                const char* options)
+        : target_(QFile::encodeName(target)) {
+        mounted_ = isRoot() && ::mount(QFile::encodeName(source).constData(), target_.constData(),
+                                       type, flags, options) == 0;
     }
-    ~ScopedTmpfs() {
+    ~ScopedMount() {
         if (mounted_) {
-            ::umount2(folder_.constData(), MNT_DETACH);
+            ::umount2(target_.constData(), MNT_DETACH);
         }
     }
-    ScopedTmpfs(const ScopedTmpfs&) = delete;
-    ScopedTmpfs& operator=(const ScopedTmpfs&) = delete;
+    ScopedMount(const ScopedMount&) = delete;
+    ScopedMount& operator=(const ScopedMount&) = delete;
     bool mounted() const { return mounted_; }
 
 private:
-    QByteArray folder_;
+    QByteArray target_;
     bool mounted_ = false;
+};
+
+// A small tmpfs mounted on an empty folder: another file system.
+class ScopedTmpfs : public ScopedMount {
+public:
+    explicit ScopedTmpfs(const QString& folder)
+        : ScopedMount(QStringLiteral("tmpfs"), folder, "tmpfs", 0, "size=1m,mode=0755") {}
+};
+
+// `shown` bind-mounted onto `target` (mount --bind): the same file system, and so the same
+// device number, seen at a second place.
+class ScopedBindMount : public ScopedMount {
+public:
+    ScopedBindMount(const QString& shown, const QString& target)
+        : ScopedMount(shown, target, nullptr, MS_BIND, nullptr) {}
 };

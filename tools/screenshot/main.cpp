@@ -49,7 +49,7 @@ public:
     bool isPlainHiddenFile(const QString& path) override {
         return native().isPlainHiddenFile(real(path));
     }
-    std::optional<FileSystemFailure> unreachableReason(const QString& path) override {
+    std::optional<SystemFailure> unreachableReason(const QString& path) override {
         return native().unreachableReason(real(path));
     }
 

@@ -175,7 +175,7 @@ void ConversionJob::keepResult() {
     // The record goes onto the unfinished file, so that it arrives with the result; where
     // the file system keeps no attributes, it follows as a record file once moved.
     const std::optional<UnfinishedRecord> record =
-        identity_ ? std::make_optional(stampUnfinishedResult(unfinished_, *identity_))
+        identity_ ? std::make_optional(recordOnUnfinishedResult(unfinished_, *identity_))
                   : std::nullopt;
     const ResultPlacement placement =
         placeResult(unfinished_, output_, existedAtClaim_, request_.outputPath, claims_);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/results/ResultIdentity.h"
 
-#include "platform/ResultStamps.h"
+#include "platform/ResultRecords.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -28,16 +28,15 @@ qint64 modifiedMs(const QFileInfo& info) {
 constexpr qint64 kHashChunk = 1024 * 1024;
 
 // The record of the opened result: its attribute, or else its record file.
-std::optional<ResultStamp> readStamp(const StampedResult& file, const QString& output) {
-    QByteArray data;
-    StampOutcome got = file.readAttribute(kAttribute, &data);
-    if (got == StampOutcome::Missing || got == StampOutcome::Unsupported) {
-        got = readStampFile(QFileInfo(output).path(), recordName(output), &data);
+std::optional<ResultOrigin> readOrigin(const StampedResult& file, const QString& output) {
+    Outcome<QByteArray> got = file.readAttribute(kAttribute);
+    if (got.failedWith(SystemError::NotFound) || got.failedWith(SystemError::Unsupported)) {
+        got = readRecordFile(QFileInfo(output).path(), recordName(output));
     }
-    if (got != StampOutcome::Done) {
+    if (!got.ok()) {
         return std::nullopt;
     }
-    return decodeStamp(data);
+    return decodeResultOrigin(got.value());
 }
 
 // The hash of the opened file's bytes up to its size at the open; empty when a read fails or
@@ -61,11 +60,11 @@ QByteArray hashOf(const StampedResult& file) {
 
 // The result's name in a record file, when the record file is the one of that name.
 QString resultNameOf(const QString& recordFile, const QByteArray& data) {
-    const std::optional<ResultStamp> stamp = decodeStamp(data);
-    if (!stamp || stamp->outputName.isEmpty() || recordName(stamp->outputName) != recordFile) {
+    const std::optional<ResultOrigin> origin = decodeResultOrigin(data);
+    if (!origin || origin->outputName.isEmpty() || recordName(origin->outputName) != recordFile) {
         return QString();
     }
-    return stamp->outputName;
+    return origin->outputName;
 }
 
 ResultCheck converted(ExistingResult state, const QString& why) {
@@ -90,25 +89,25 @@ SourceIdentity identityOfSource(const QString& source, const QString& relativePa
     return identity;
 }
 
-QByteArray encodeStamp(const ResultStamp& stamp) {
+QByteArray encodeResultOrigin(const ResultOrigin& origin) {
     QJsonObject object;
-    object.insert(QStringLiteral("source"), stamp.source.relativePath);
-    object.insert(QStringLiteral("source_bytes"), stamp.source.bytes);
-    object.insert(QStringLiteral("source_modified_ms"), stamp.source.modifiedMs);
+    object.insert(QStringLiteral("source"), origin.source.relativePath);
+    object.insert(QStringLiteral("source_bytes"), origin.source.bytes);
+    object.insert(QStringLiteral("source_modified_ms"), origin.source.modifiedMs);
     object.insert(QStringLiteral("converter_options"),
-                  QJsonArray::fromStringList(stamp.source.converterOptions));
-    object.insert(QStringLiteral("output_bytes"), stamp.outputBytes);
-    object.insert(QStringLiteral("output_modified_ms"), stamp.outputModifiedMs);
-    if (!stamp.outputSha256.isEmpty()) {
-        object.insert(QStringLiteral("output_sha256"), QString::fromLatin1(stamp.outputSha256));
+                  QJsonArray::fromStringList(origin.source.converterOptions));
+    object.insert(QStringLiteral("output_bytes"), origin.outputBytes);
+    object.insert(QStringLiteral("output_modified_ms"), origin.outputModifiedMs);
+    if (!origin.outputSha256.isEmpty()) {
+        object.insert(QStringLiteral("output_sha256"), QString::fromLatin1(origin.outputSha256));
     }
-    if (!stamp.outputName.isEmpty()) {
-        object.insert(QStringLiteral("output_name"), stamp.outputName);
+    if (!origin.outputName.isEmpty()) {
+        object.insert(QStringLiteral("output_name"), origin.outputName);
     }
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-std::optional<ResultStamp> decodeStamp(const QByteArray& data) {
+std::optional<ResultOrigin> decodeResultOrigin(const QByteArray& data) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(data, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
@@ -133,52 +132,52 @@ std::optional<ResultStamp> decodeStamp(const QByteArray& data) {
     if (!(hash.isUndefined() || hash.isString()) || !(name.isUndefined() || name.isString())) {
         return std::nullopt;
     }
-    ResultStamp stamp;
-    stamp.outputSha256 = hash.toString().toLatin1();
-    stamp.outputName = name.toString();
-    stamp.source.relativePath = source.toString();
+    ResultOrigin origin;
+    origin.outputSha256 = hash.toString().toLatin1();
+    origin.outputName = name.toString();
+    origin.source.relativePath = source.toString();
     for (const QJsonValue& option : options.toArray()) {
         if (!option.isString()) {
             return std::nullopt;
         }
-        stamp.source.converterOptions << option.toString();
+        origin.source.converterOptions << option.toString();
     }
     const auto number = [&object](const QString& key) {
         return static_cast<qint64>(object.value(key).toDouble());
     };
-    stamp.source.bytes = number(numbers[0]);
-    stamp.source.modifiedMs = number(numbers[1]);
-    stamp.outputBytes = number(numbers[2]);
-    stamp.outputModifiedMs = number(numbers[3]);
-    return stamp;
+    origin.source.bytes = number(numbers[0]);
+    origin.source.modifiedMs = number(numbers[1]);
+    origin.outputBytes = number(numbers[2]);
+    origin.outputModifiedMs = number(numbers[3]);
+    return origin;
 }
 
-UnfinishedRecord stampUnfinishedResult(const QString& unfinishedOutput,
-                                       const SourceIdentity& source) {
+UnfinishedRecord recordOnUnfinishedResult(const QString& unfinishedOutput,
+                                          const SourceIdentity& source) {
     UnfinishedRecord record;
     const StampedResult file(unfinishedOutput);
     if (!file.isOpen()) {
         return record;
     }
-    record.stamp = ResultStamp{source, file.size(), file.modifiedMs(), hashOf(file), QString()};
-    record.onFile = !record.stamp.outputSha256.isEmpty() &&
-                    writeStampAttribute(unfinishedOutput, kAttribute, encodeStamp(record.stamp)) ==
-                        StampOutcome::Done;
+    record.origin = ResultOrigin{source, file.size(), file.modifiedMs(), hashOf(file), QString()};
+    record.onFile =
+        !record.origin.outputSha256.isEmpty() &&
+        writeRecordAttribute(unfinishedOutput, kAttribute, encodeResultOrigin(record.origin)).ok();
     return record;
 }
 
 bool recordMovedResult(const QString& output, const UnfinishedRecord& record) {
-    if (record.stamp.outputSha256.isEmpty()) {
+    if (record.origin.outputSha256.isEmpty()) {
         return false;  // nothing proves what the result is: no record at all
     }
-    ResultStamp stamp = record.stamp;
-    stamp.outputName = QFileInfo(output).fileName();
-    return writeStampFile(QFileInfo(output).path(), recordName(output), encodeStamp(stamp)) ==
-           StampOutcome::Done;
+    ResultOrigin origin = record.origin;
+    origin.outputName = QFileInfo(output).fileName();
+    return writeRecordFile(QFileInfo(output).path(), recordName(output), encodeResultOrigin(origin))
+        .ok();
 }
 
 int removeOrphanRecords(const QString& folder) {
-    return removeStampFilesWithoutResult(folder, resultNameOf);
+    return removeRecordFilesWithoutResult(folder, resultNameOf);
 }
 
 // The record is looked at before the bytes: only a result whose record matches in every
@@ -195,36 +194,37 @@ ResultCheck checkExistingResult(const QString& output, const SourceIdentity& sou
                                "alone and the result takes another name")
                     .arg(info.fileName())};
     }
-    const std::optional<ResultStamp> stamp = file.isOpen() ? readStamp(file, output) : std::nullopt;
-    if (!stamp) {
+    const std::optional<ResultOrigin> origin =
+        file.isOpen() ? readOrigin(file, output) : std::nullopt;
+    if (!origin) {
         return converted(ExistingResult::Unproven,
                          QStringLiteral("nothing proves which source the earlier result was "
                                         "made from"));
     }
-    if (stamp->outputBytes != file.size() || stamp->outputModifiedMs != file.modifiedMs()) {
+    if (origin->outputBytes != file.size() || origin->outputModifiedMs != file.modifiedMs()) {
         return converted(ExistingResult::Changed,
                          QStringLiteral("the earlier result was changed after it was made"));
     }
-    if (stamp->source.relativePath != source.relativePath) {
+    if (origin->source.relativePath != source.relativePath) {
         return {ExistingResult::OtherSource,
                 QStringLiteral("the earlier result of that name was made from %1")
-                    .arg(stamp->source.relativePath)};
+                    .arg(origin->source.relativePath)};
     }
-    if (stamp->source.bytes != source.bytes || stamp->source.modifiedMs != source.modifiedMs) {
+    if (origin->source.bytes != source.bytes || origin->source.modifiedMs != source.modifiedMs) {
         return converted(ExistingResult::SourceChanged,
                          QStringLiteral("the source has changed since its result was made"));
     }
-    if (stamp->source.converterOptions != source.converterOptions) {
+    if (origin->source.converterOptions != source.converterOptions) {
         return converted(ExistingResult::OptionsChanged,
                          QStringLiteral("the earlier result was made with other converter "
                                         "options"));
     }
-    if (stamp->outputSha256.isEmpty()) {
+    if (origin->outputSha256.isEmpty()) {
         return converted(ExistingResult::Unproven,
                          QStringLiteral("the record of the earlier result, made by an earlier "
                                         "version, holds no hash of its bytes"));
     }
-    if (hashOf(file) != stamp->outputSha256) {
+    if (hashOf(file) != origin->outputSha256) {
         return converted(ExistingResult::Changed,
                          QStringLiteral("the earlier result was replaced or damaged after it "
                                         "was made: its bytes differ from those recorded"));

@@ -20,7 +20,7 @@
 // is moved in place. It travels as an extended attribute of the result where the file
 // system keeps them (set on the unfinished output before it is moved, so that both arrive
 // at once), and otherwise as a record file in the output folder's hidden folder, which
-// also names the result (see platform/ResultStamps.h for who else can write there).
+// also names the result (see platform/ResultRecords.h for who else can write there).
 //
 // Who else can write here, and what is kept: an output folder may be shared with other
 // users (mode 1777, a group folder), other machines (NFS, possibly without attributes),
@@ -51,7 +51,7 @@ struct SourceIdentity {
 SourceIdentity identityOfSource(const QString& source, const QString& relativePath,
                                 const QStringList& converterOptions = {});
 
-struct ResultStamp {
+struct ResultOrigin {
     SourceIdentity source;
     qint64 outputBytes = -1;
     qint64 outputModifiedMs = 0;
@@ -59,21 +59,21 @@ struct ResultStamp {
     QString outputName;       // the result's file name; only in record files
 };
 
-// One compact JSON object; decodeStamp() refuses anything else.
-QByteArray encodeStamp(const ResultStamp& stamp);
-std::optional<ResultStamp> decodeStamp(const QByteArray& data);
+// One compact JSON object; decodeResultOrigin() refuses anything else.
+QByteArray encodeResultOrigin(const ResultOrigin& origin);
+std::optional<ResultOrigin> decodeResultOrigin(const QByteArray& data);
 
-// The record of a finished, not yet moved result (stampUnfinishedResult).
+// The record of a finished, not yet moved result (recordOnUnfinishedResult).
 struct UnfinishedRecord {
-    ResultStamp stamp;
+    ResultOrigin origin;
     bool onFile = false;  // on the file as an attribute; otherwise recordMovedResult writes it
 };
 
 // Records `source` on the finished, not yet moved result `unfinishedOutput`, with the hash
 // of its bytes as they are now. onFile is false when the record must follow as a record file
 // once the result has its final name (recordMovedResult).
-UnfinishedRecord stampUnfinishedResult(const QString& unfinishedOutput,
-                                       const SourceIdentity& source);
+UnfinishedRecord recordOnUnfinishedResult(const QString& unfinishedOutput,
+                                          const SourceIdentity& source);
 // The record file of a result whose file system keeps no attributes. False when it could not
 // be written (the result then counts as unproven in a later run, and is converted again).
 bool recordMovedResult(const QString& output, const UnfinishedRecord& record);

@@ -44,20 +44,19 @@ ResultPlacement placeResult(const QString& unfinished, const QString& output, bo
     ResultPlacement placement{false, output, QString()};
     bool replace = replaceExisting;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        QString reason;
-        switch (moveFile(unfinished, placement.output, replace, &reason)) {
-            case MoveOutcome::Moved:
-                placement.placed = true;
-                return placement;
-            case MoveOutcome::NameTaken:
-                placement.output = claims.claim(wanted);
-                replace = false;
-                break;
-            case MoveOutcome::Failed:
-                placement.reason = QStringLiteral("the result could not be saved as %1: %2")
-                                       .arg(QDir::toNativeSeparators(placement.output), reason);
-                return placement;
+        const Outcome<void> moved = moveFile(unfinished, placement.output, replace);
+        if (moved.ok()) {
+            placement.placed = true;
+            return placement;
         }
+        if (!moved.failedWith(SystemError::AlreadyExists)) {
+            placement.reason =
+                QStringLiteral("the result could not be saved as %1: %2")
+                    .arg(QDir::toNativeSeparators(placement.output), moved.failure().reason);
+            return placement;
+        }
+        placement.output = claims.claim(wanted);
+        replace = false;
     }
     placement.reason = QStringLiteral("the result could not be saved: every name up to %1 is taken")
                            .arg(QDir::toNativeSeparators(placement.output));

@@ -60,6 +60,12 @@ bool isStale(const QString& name) {
     return owner > 0 && host == hostTag() && owner != ownPid() && !isProcessRunning(owner);
 }
 
+// True when the entry is gone with all below it; what was left alone (another user's, a
+// mount point) or refused stays, to be tried again by a later run.
+bool wasRemoved(const Outcome<tree_removal::Removal>& removal) {
+    return removal.ok() && removal->removed();
+}
+
 }  // namespace
 
 QString scratchFileName() {
@@ -112,8 +118,7 @@ int removeStaleScratchFiles(const QString& folder) {
     const QStringList names = QDir(folder).entryList(
         {kFilePrefix + QStringLiteral("*.part")}, QDir::AllEntries | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
-        if (isStale(name) &&
-            tree_removal::removeOwnedFile(folder, name).outcome == tree_removal::Outcome::Removed) {
+        if (isStale(name) && wasRemoved(tree_removal::removeOwnedFile(folder, name))) {
             ++removed;
         }
     }
@@ -129,8 +134,7 @@ int removeStaleScratchFolders() {
     const QStringList names = QDir(temp).entryList({kFolderPrefix + QLatin1Char('*')},
                                                    QDir::AllEntries | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
-        if (isStale(name) &&
-            tree_removal::removeOwnedTree(temp, name).outcome == tree_removal::Outcome::Removed) {
+        if (isStale(name) && wasRemoved(tree_removal::removeOwnedTree(temp, name))) {
             ++removed;
         }
     }

@@ -164,15 +164,18 @@ QString skipReason(const QString& path, FileSystem& fs) {
 
 }  // namespace
 
-int errorNumberFor(FileSystemError error) {
+int errorNumberFor(SystemError error) {
     switch (error) {
-        case FileSystemError::AccessDenied:
+        case SystemError::AccessDenied:
             return ErrorNumber::PermissionDenied;
-        case FileSystemError::NotFound:
+        case SystemError::NotFound:
             return ErrorNumber::PathNotFound;
-        case FileSystemError::DeviceError:
+        case SystemError::DeviceError:
             return ErrorNumber::DeviceIoError;
-        case FileSystemError::Other:
+        case SystemError::AlreadyExists:
+        case SystemError::Unsupported:
+        case SystemError::NotTrusted:
+        case SystemError::Other:
             break;
     }
     return ErrorNumber::PathFileAccessError;
@@ -180,10 +183,10 @@ int errorNumberFor(FileSystemError error) {
 
 QStringList listNamesOrRaise(FileSystem& fs, const QString& folder, FileSystem::EntryKind kind) {
     FolderListing listing = fs.listNames(folder, kind);
-    if (listing.failed()) {
-        raiseError(errorNumberFor(listing.failure->error));
+    if (!listing.ok()) {
+        raiseError(errorNumberFor(listing.failure().code));
     }
-    return std::move(listing.names);
+    return std::move(listing.value());
 }
 
 QStringList listFolderFiles(const QString& folder, const QString& pattern, FileSystem& fs,
@@ -194,14 +197,14 @@ QStringList listFolderFiles(const QString& folder, const QString& pattern, FileS
         dir += sep;
     }
     const FolderListing listing = fs.listNames(dir, FileSystem::EntryKind::Files);
-    if (listing.failed()) {
-        const FileSystemError error = listing.failure->error;
-        if (error == FileSystemError::NotFound || error == FileSystemError::AccessDenied) {
+    if (!listing.ok()) {
+        const SystemError error = listing.failure().code;
+        if (error == SystemError::NotFound || error == SystemError::AccessDenied) {
             return {};
         }
         raiseError(errorNumberFor(error));
     }
-    const QStringList& listed = listing.names;
+    const QStringList& listed = listing.value();
 
     const NamePattern wanted(pattern);
     QStringList names;

@@ -29,7 +29,7 @@ bool fileExists(const QString& path, FileSystem& fs = FileSystem::native());
 // The failure number that the program reports for a failed file-system request, the one
 // its reports have always shown: 70 (permission denied), 76 (path not found), 57 (device
 // I/O error), or 75 (path/file access error) for any other failure.
-int errorNumberFor(FileSystemError error);
+int errorNumberFor(SystemError error);
 
 // The names of a folder's entries of one kind (see FileSystem::listNames); raises the
 // failure number of errorNumberFor, with its usual description, when the folder cannot be

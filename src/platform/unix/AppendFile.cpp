@@ -12,16 +12,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace {
 
 // How long a stream may take to accept more once a stop signal has come.
 constexpr int kStopWaitMs = 1000;
-
-QString errorText(int number) {
-    return QString::fromLocal8Bit(std::strerror(number));
-}
 
 FileIdentity identityOf(const struct stat& st) {
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
@@ -35,10 +30,7 @@ QSet<int>& givenUp() {
 
 bool writableSoon(int fd) {
     pollfd entry{fd, POLLOUT, 0};
-    int ready;
-    do {
-        ready = ::poll(&entry, 1, kStopWaitMs);
-    } while (ready < 0 && errno == EINTR);
+    const int ready = retryInterrupted([&entry] { return ::poll(&entry, 1, kStopWaitMs); });
     return ready > 0 && (entry.revents & POLLOUT) != 0;
 }
 
@@ -60,40 +52,30 @@ std::optional<FileIdentity> openFileIdentity(int fd) {
     return identityOf(st);
 }
 
-int openRegularFileForAppending(const QString& path, QString* error) {
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0) {
+Outcome<FileDescriptor> openRegularFileForAppending(const QString& path) {
+    FileDescriptor file(::open(QFile::encodeName(path).constData(),
+                               O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                               0666));
+    if (!file.isOpen()) {
         // ENXIO: a FIFO that nobody reads, or a device that is not there.
-        *error = errno == ENXIO ? QStringLiteral("not a regular file") : errorText(errno);
-        return -1;
+        return errno == ENXIO ? notTrusted(QStringLiteral("not a regular file"))
+                              : failureFromErrno(errno);
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        *error = QStringLiteral("not a regular file");
-        ::close(fd);
-        return -1;
+    if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return notTrusted(QStringLiteral("not a regular file"));
     }
-    ::fcntl(fd, F_SETFL, O_WRONLY | O_APPEND);  // writes to the file may wait again
-    return fd;
+    ::fcntl(file.get(), F_SETFL, O_WRONLY | O_APPEND);  // writes to the file may wait again
+    return file;
 }
 
-void closeFile(int fd) {
-    if (fd >= 0) {
-        ::close(fd);
-    }
-}
-
-bool writeAll(int fd, const QByteArray& bytes, QString* error) {
+Outcome<void> writeAll(int fd, const QByteArray& bytes) {
     const char* data = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
         if (StopSignals::received() != 0 && (givenUp().contains(fd) || !writableSoon(fd))) {
             givenUp().insert(fd);
-            if (error) {
-                *error = QStringLiteral("the output was not read");
-            }
-            return false;
+            return SystemFailure{SystemError::Other, QStringLiteral("the output was not read"), 0};
         }
         const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
         if (written < 0) {
@@ -103,15 +85,12 @@ bool writeAll(int fd, const QByteArray& bytes, QString* error) {
             if (errno == EAGAIN && writableSoon(fd)) {
                 continue;
             }
-            if (error) {
-                *error = errorText(errno);
-            }
-            return false;
+            return failureFromErrno(errno);
         }
         data += written;
         left -= written;
     }
-    return true;
+    return {};
 }
 
 bool writeToStream(std::FILE* stream, const QByteArray& bytes) {
@@ -122,5 +101,5 @@ bool writeToStream(std::FILE* stream, const QByteArray& bytes) {
                    static_cast<size_t>(bytes.size()) &&
                std::fflush(stream) == 0;
     }
-    return writeAll(fd, bytes);
+    return writeAll(fd, bytes).ok();
 }

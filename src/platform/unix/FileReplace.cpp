@@ -9,53 +9,41 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace {
 
-QString errorText(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-MoveOutcome failed(int error, QString* reason) {
-    if (reason) {
-        *reason = errorText(error);
-    }
-    return MoveOutcome::Failed;
-}
-
 // Without replacing, on a file system that has no RENAME_NOREPLACE: a hard link fails when
 // the name is taken, and the old name is then removed.
-MoveOutcome linkThenUnlink(const QByteArray& from, const QByteArray& to, QString* reason) {
+Outcome<void> linkThenUnlink(const QByteArray& from, const QByteArray& to) {
     if (::link(from.constData(), to.constData()) != 0) {
-        return errno == EEXIST ? MoveOutcome::NameTaken : failed(errno, reason);
+        return failureFromErrno(errno);
     }
     ::unlink(from.constData());
-    return MoveOutcome::Moved;
+    return {};
 }
 
 }  // namespace
 
-MoveOutcome moveFile(const QString& from, const QString& to, bool replace, QString* reason) {
+Outcome<void> moveFile(const QString& from, const QString& to, bool replace) {
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
     if (replace) {
-        return ::rename(source.constData(), target.constData()) == 0 ? MoveOutcome::Moved
-                                                                     : failed(errno, reason);
+        if (::rename(source.constData(), target.constData()) != 0) {
+            // EEXIST here is a folder with entries under that name, not a taken name.
+            return failureFromErrno(errno == EEXIST ? ENOTEMPTY : errno);
+        }
+        return {};
     }
 #ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
         0) {
-        return MoveOutcome::Moved;
-    }
-    if (errno == EEXIST) {
-        return MoveOutcome::NameTaken;
+        return {};
     }
     if (errno != EINVAL && errno != ENOSYS) {
-        return failed(errno, reason);
+        return failureFromErrno(errno);  // EEXIST: the name is taken
     }
 #endif
-    return linkThenUnlink(source, target, reason);
+    return linkThenUnlink(source, target);
 }
 
 bool isWriteProtected(const QString& path) {

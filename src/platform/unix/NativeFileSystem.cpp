@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/FileSystem.h"
 
-#include "platform/ProcessControl.h"
+#include "platform/FileDescriptor.h"
 
 #include <QFile>
 
@@ -27,19 +27,6 @@ bool hasDotName(QStringView path) {
     return isDotName(path.mid(path.lastIndexOf(u'/') + 1));
 }
 
-// A file descriptor closed when the object goes (also when a listing fails).
-struct FolderHandle {
-    int fd = -1;
-    FolderHandle() = default;
-    FolderHandle(const FolderHandle&) = delete;
-    FolderHandle& operator=(const FolderHandle&) = delete;
-    ~FolderHandle() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-};
-
 // The text of a listed name; `exact` tells whether the text leads back to the entry (bytes
 // that are no valid text in the system's encoding come out changed, and the changed name
 // names nothing). A name in plain ASCII, by far the most common kind, reads the same in
@@ -64,26 +51,9 @@ bool statPath(const QString& path, struct stat* st) {
     return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), st) == 0;
 }
 
-FileSystemError listingError(int error) {
-    switch (error) {
-        case EACCES:
-        case EPERM:
-            return FileSystemError::AccessDenied;
-        case ENOENT:
-        case ENOTDIR:
-        case ENAMETOOLONG:
-        case ELOOP:
-            return FileSystemError::NotFound;
-        case EIO:
-            return FileSystemError::DeviceError;
-        default:
-            return FileSystemError::Other;
-    }
-}
-
 // A listing that failed with the system's failure number `error`.
 FolderListing failedListing(int error) {
-    return FolderListing{{}, FileSystemFailure{listingError(error), systemErrorText(error)}};
+    return failureFromErrno(error);
 }
 
 }  // namespace
@@ -100,7 +70,7 @@ int NativeFileSystem::attributes(const QString& path) {
         if (isDotName(name)) {
             word |= FileAttribute::Hidden;
         }
-        if (::faccessat(visitHandle_, name.toUtf8().constData(), W_OK, 0) != 0) {
+        if (::faccessat(visitHandle_.get(), name.toUtf8().constData(), W_OK, 0) != 0) {
             if (errno == ENOENT) {
                 return -1;
             }
@@ -137,7 +107,7 @@ int NativeFileSystem::attributes(const QString& path) {
 
 FolderListing NativeFileSystem::listNames(const QString& folder, EntryKind kind) {
     const bool wantFolders = kind == EntryKind::Folders;
-    const bool visited = visitHandle_ >= 0 && folder == visitPrefix_;
+    const bool visited = visitHandle_.isOpen() && folder == visitPrefix_;
     // A file listing of the visited folder is remembered for the queries that follow it.
     const bool remember = visited && !wantFolders;
     if (remember) {
@@ -147,15 +117,16 @@ FolderListing NativeFileSystem::listNames(const QString& folder, EntryKind kind)
     }
     // The visited folder is open already (for reading when the user may); any other folder
     // is opened for this listing.
-    FolderHandle opened;
-    int fd = visitHandle_;
+    FileDescriptor opened;
+    int fd = visitHandle_.get();
     if (visited && visitReadable_) {
         if (::lseek(fd, 0, SEEK_SET) < 0) {
             return failedListing(errno);
         }
     } else {
-        fd = opened.fd =
-            ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        opened.reset(
+            ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        fd = opened.get();
         if (fd < 0) {
             return failedListing(errno);
         }
@@ -197,17 +168,16 @@ FolderListing NativeFileSystem::listNames(const QString& folder, EntryKind kind)
         listedNames_ = names;
         listedRegular_ = std::move(regular);
     }
-    return FolderListing{std::move(names), std::nullopt};
+    return FolderListing(std::move(names));
 }
 
-std::optional<FileSystemFailure> NativeFileSystem::unreachableReason(const QString& path) {
+std::optional<SystemFailure> NativeFileSystem::unreachableReason(const QString& path) {
     struct stat st;
     if (path.isEmpty()) {
-        return FileSystemFailure{listingError(ENOENT), systemErrorText(ENOENT)};
+        return failureFromErrno(ENOENT);
     }
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
-        const int error = errno;
-        return FileSystemFailure{listingError(error), systemErrorText(error)};
+        return failureFromErrno(errno);
     }
     return std::nullopt;
 }
@@ -244,7 +214,7 @@ bool NativeFileSystem::isExistingFile(const QString& path) {
         if (listedAsRegularFile(name)) {
             return true;
         }
-        return ::fstatat(visitHandle_, name.toUtf8().constData(), &st, 0) == 0 &&
+        return ::fstatat(visitHandle_.get(), name.toUtf8().constData(), &st, 0) == 0 &&
                S_ISREG(st.st_mode);
     }
     // Only regular files: a FIFO, socket or device would keep the converter waiting.
@@ -263,7 +233,7 @@ bool NativeFileSystem::isPlainHiddenFile(const QString& path) {
 
 bool NativeFileSystem::inVisitedFolder(const QString& path, QStringView* name) const {
     const qsizetype prefix = visitPrefix_.size();
-    if (visitHandle_ < 0 || path.size() <= prefix || !path.startsWith(visitPrefix_) ||
+    if (!visitHandle_.isOpen() || path.size() <= prefix || !path.startsWith(visitPrefix_) ||
         path.indexOf(u'/', prefix) >= 0) {
         return false;
     }
@@ -297,21 +267,18 @@ void NativeFileSystem::beginFolderVisit(const QString& folder) {
     // Opened for reading, the handle also serves the folder's listing; a folder that may be
     // entered but not read is still good for looking up its entries.
     const QByteArray encoded = QFile::encodeName(folder);
-    visitHandle_ = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    visitReadable_ = visitHandle_ >= 0;
+    visitHandle_.reset(::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    visitReadable_ = visitHandle_.isOpen();
     if (!visitReadable_) {
-        visitHandle_ = ::open(encoded.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        visitHandle_.reset(::open(encoded.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     }
-    if (visitHandle_ >= 0) {
+    if (visitHandle_.isOpen()) {
         visitPrefix_ = folder;
     }
 }
 
 void NativeFileSystem::endFolderVisit() {
-    if (visitHandle_ >= 0) {
-        ::close(visitHandle_);
-    }
-    visitHandle_ = -1;
+    visitHandle_.reset();
     visitReadable_ = false;
     visitPrefix_.clear();
     listedNames_.clear();

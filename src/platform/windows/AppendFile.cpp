@@ -6,15 +6,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
-
-namespace {
-
-QString errorText(int number) {
-    return QString::fromLocal8Bit(std::strerror(number));
-}
-
-}  // namespace
 
 std::optional<FileIdentity> fileIdentity(const QString& path) {
     struct _stat64 st {};
@@ -34,38 +25,26 @@ std::optional<FileIdentity> openFileIdentity(int fd) {
                         static_cast<std::uint64_t>(st.st_ino)};
 }
 
-int openRegularFileForAppending(const QString& path, QString* error) {
-    const int fd =
-        ::_wopen(reinterpret_cast<const wchar_t*>(path.utf16()),
-                 _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
-    if (fd < 0) {
-        *error = errorText(errno);
-        return -1;
+Outcome<FileDescriptor> openRegularFileForAppending(const QString& path) {
+    FileDescriptor file(::_wopen(reinterpret_cast<const wchar_t*>(path.utf16()),
+                                 _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY | _O_NOINHERIT,
+                                 _S_IREAD | _S_IWRITE));
+    if (!file.isOpen()) {
+        return failureFromErrno(errno);
     }
     struct _stat64 st {};
-    if (::_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFREG) == 0) {
-        *error = QStringLiteral("not a regular file");
-        ::_close(fd);
-        return -1;
+    if (::_fstat64(file.get(), &st) != 0 || (st.st_mode & _S_IFREG) == 0) {
+        return notTrusted(QStringLiteral("not a regular file"));
     }
-    return fd;
+    return file;
 }
 
-void closeFile(int fd) {
-    if (fd >= 0) {
-        ::_close(fd);
-    }
-}
-
-bool writeAll(int fd, const QByteArray& bytes, QString* error) {
+Outcome<void> writeAll(int fd, const QByteArray& bytes) {
     const int written = ::_write(fd, bytes.constData(), static_cast<unsigned>(bytes.size()));
     if (written == bytes.size()) {
-        return true;
+        return {};
     }
-    if (error) {
-        *error = errorText(errno);
-    }
-    return false;
+    return failureFromErrno(written < 0 ? errno : EIO);
 }
 
 bool writeToStream(std::FILE* stream, const QByteArray& bytes) {

@@ -5,25 +5,18 @@
 
 #include <windows.h>
 
-MoveOutcome moveFile(const QString& from, const QString& to, bool replace, QString* reason) {
+Outcome<void> moveFile(const QString& from, const QString& to, bool replace) {
     const std::wstring source = QDir::toNativeSeparators(from).toStdWString();
     const std::wstring target = QDir::toNativeSeparators(to).toStdWString();
     if (::MoveFileExW(source.c_str(), target.c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0)) {
-        return MoveOutcome::Moved;
+        return {};
     }
-    const DWORD error = ::GetLastError();
-    if (!replace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) {
-        return MoveOutcome::NameTaken;
+    // ERROR_ALREADY_EXISTS or ERROR_FILE_EXISTS without `replace`: the name is taken.
+    SystemFailure failure = failureFromWindowsError(::GetLastError());
+    if (replace && failure.code == SystemError::AlreadyExists) {
+        failure.code = SystemError::Other;  // a folder of that name, which is never replaced
     }
-    if (reason) {
-        wchar_t* text = nullptr;
-        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                             FORMAT_MESSAGE_IGNORE_INSERTS,
-                         nullptr, error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
-        *reason = text ? QString::fromWCharArray(text).trimmed() : QString::number(error);
-        ::LocalFree(text);
-    }
-    return MoveOutcome::Failed;
+    return failure;
 }
 
 bool isWriteProtected(const QString& path) {

@@ -17,31 +17,6 @@ constexpr DWORD kReportedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_H
                                       FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_REPARSE_POINT |
                                       FILE_ATTRIBUTE_COMPRESSED;
 
-// The system's words for a failure number of GetLastError().
-QString windowsErrorText(DWORD error) {
-    wchar_t* text = nullptr;
-    const DWORD size = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    QString result = size > 0 ? QString::fromWCharArray(text, static_cast<int>(size)).trimmed()
-                              : QString::number(error);
-    ::LocalFree(text);
-    return result;
-}
-
-FileSystemError listingError(DWORD error) {
-    switch (error) {
-        case ERROR_ACCESS_DENIED:
-            return FileSystemError::AccessDenied;
-        case ERROR_PATH_NOT_FOUND:
-        case ERROR_DIRECTORY:
-        case ERROR_INVALID_NAME:
-            return FileSystemError::NotFound;
-        default:
-            return FileSystemError::Other;
-    }
-}
-
 }  // namespace
 
 int NativeFileSystem::attributes(const QString& path) {
@@ -68,9 +43,9 @@ FolderListing NativeFileSystem::listNames(const QString& folder, EntryKind kind)
     if (search == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND) {
-            return FolderListing{names, std::nullopt};  // an empty drive root
+            return FolderListing(names);  // an empty drive root
         }
-        return FolderListing{{}, FileSystemFailure{listingError(error), windowsErrorText(error)}};
+        return failureFromWindowsError(error);
     }
     const bool wantFolders = kind == EntryKind::Folders;
     do {
@@ -84,12 +59,12 @@ FolderListing NativeFileSystem::listNames(const QString& folder, EntryKind kind)
         }
     } while (::FindNextFileW(search, &data));
     ::FindClose(search);
-    return FolderListing{std::move(names), std::nullopt};
+    return FolderListing(std::move(names));
 }
 
-std::optional<FileSystemFailure> NativeFileSystem::unreachableReason(const QString& path) {
+std::optional<SystemFailure> NativeFileSystem::unreachableReason(const QString& path) {
     if (path.isEmpty()) {
-        return FileSystemFailure{FileSystemError::NotFound, windowsErrorText(ERROR_FILE_NOT_FOUND)};
+        return failureFromWindowsError(ERROR_FILE_NOT_FOUND);
     }
     // Opening the entry (not only reading its attributes) follows a symbolic link to its end.
     const HANDLE handle =
@@ -97,10 +72,7 @@ std::optional<FileSystemFailure> NativeFileSystem::unreachableReason(const QStri
                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        const DWORD error = ::GetLastError();
-        const FileSystemError kind =
-            error == ERROR_FILE_NOT_FOUND ? FileSystemError::NotFound : listingError(error);
-        return FileSystemFailure{kind, windowsErrorText(error)};
+        return failureFromWindowsError(::GetLastError());
     }
     ::CloseHandle(handle);
     return std::nullopt;

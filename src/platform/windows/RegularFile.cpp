@@ -1,53 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/RegularFile.h"
 
-#include <QFile>
-#include <QFileInfo>
-
-#include <fcntl.h>
 #include <io.h>
-#include <share.h>
-#include <sys/stat.h>
 
 // Windows has no FIFOs in the file system: a plain file that opens is a regular file.
-RegularFile::RegularFile(const QString& path) : path_(path) {
-    if (!QFileInfo(path).isFile()) {
-        return;
-    }
-    int fd = -1;
-    if (_wsopen_s(&fd, reinterpret_cast<const wchar_t*>(path.utf16()), _O_RDONLY | _O_BINARY,
-                  _SH_DENYNO, 0) != 0) {
-        return;
-    }
-    handle_ = fd;
-    size_ = _filelengthi64(fd);
-}
-
-RegularFile::~RegularFile() {
-    if (handle_ >= 0) {
-        _close(handle_);
+RegularFile::RegularFile(const QString& path) : path_(path), file_(openForReading(path, true)) {
+    if (file_.isOpen()) {
+        size_ = _filelengthi64(file_.get());
     }
 }
 
 qint64 RegularFile::readAt(qint64 offset, char* buffer, qint64 length) const {
-    if (handle_ < 0 || offset < 0 || length < 0 || _lseeki64(handle_, offset, SEEK_SET) < 0) {
-        return -1;
-    }
-    qint64 done = 0;
-    while (done < length) {
-        const int part = static_cast<int>(qMin<qint64>(length - done, 1 << 30));
-        const int got = _read(handle_, buffer + done, static_cast<unsigned>(part));
-        if (got < 0) {
-            return -1;
-        }
-        if (got == 0) {
-            break;
-        }
-        done += got;
-    }
-    return done;
+    return file_.readAt(offset, buffer, length);
 }
 
 QString RegularFile::pathOfOpenFile() const {
-    return handle_ >= 0 ? path_ : QString();
+    return file_.isOpen() ? path_ : QString();
 }

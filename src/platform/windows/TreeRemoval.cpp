@@ -5,6 +5,7 @@
 // files and folders are deleted.
 #include "platform/TreeRemoval.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,16 +23,16 @@ bool isPlainName(const QString& name) {
            !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
-void noteFailure(Result& result, DWORD error) {
+void noteFailure(Removal& result, DWORD error) {
     ++result.failedEntries;
-    if (result.systemError == 0) {
-        result.systemError = static_cast<int>(error);
+    if (!result.firstFailure) {
+        result.firstFailure = failureFromWindowsError(error);
     }
 }
 
 // Removes what may be removed below the folder; true when it is empty afterwards.
 bool emptyFolder(const std::wstring& folder, const QString& relative, const StepHook& hook,
-                 Result& result) {
+                 Removal& result) {
     WIN32_FIND_DATAW entry;
     const HANDLE find = ::FindFirstFileW((folder + L"\\*").c_str(), &entry);
     if (find == INVALID_HANDLE_VALUE) {
@@ -87,76 +88,77 @@ bool emptyFolder(const std::wstring& folder, const QString& relative, const Step
     return empty;
 }
 
-// The entry's attributes, or the outcome that ends the removal.
-bool lookUp(const std::wstring& path, DWORD* attributes, Result* result) {
+// The entry's attributes; false when there is no entry (the caller's verdict is then
+// Missing) or the system refused to tell (`failure` says why).
+bool lookUp(const std::wstring& path, DWORD* attributes, std::optional<SystemFailure>* failure) {
     *attributes = ::GetFileAttributesW(path.c_str());
     if (*attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();
-        result->systemError = static_cast<int>(error);
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-            result->outcome = Outcome::Missing;
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+            *failure = failureFromWindowsError(error);
         }
         return false;
     }
     return true;
 }
 
+Removal withVerdict(Verdict verdict) {
+    Removal removal;
+    removal.verdict = verdict;
+    return removal;
+}
+
 }  // namespace
 
-Result removeOwnedFile(const QString& folder, const QString& name) {
-    Result result;
+Outcome<Removal> removeOwnedFile(const QString& folder, const QString& name) {
     if (!isPlainName(name)) {
-        result.systemError = ERROR_INVALID_NAME;
-        return result;
+        return failureFromWindowsError(ERROR_INVALID_NAME);
     }
     const std::wstring path = nativePath(folder) + L"\\" + name.toStdWString();
     DWORD attributes = 0;
-    if (!lookUp(path, &attributes, &result)) {
-        return result;
+    std::optional<SystemFailure> failure;
+    if (!lookUp(path, &attributes, &failure)) {
+        return failure ? Outcome<Removal>(*failure) : withVerdict(Verdict::Missing);
     }
     if (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) {
-        result.outcome = Outcome::NotPlain;
-        return result;
+        return withVerdict(Verdict::NotPlain);
     }
-    if (::DeleteFileW(path.c_str())) {
-        result.outcome = Outcome::Removed;
-        result.removedEntries = 1;
-    } else {
-        result.systemError = static_cast<int>(::GetLastError());
+    if (!::DeleteFileW(path.c_str())) {
+        return failureFromWindowsError(::GetLastError());
     }
-    return result;
+    Removal removal;
+    removal.removedEntries = 1;
+    return removal;
 }
 
-Result removeOwnedTree(const QString& parent, const QString& name, const StepHook& hook) {
-    Result result;
+Outcome<Removal> removeOwnedTree(const QString& parent, const QString& name, const StepHook& hook) {
     if (!isPlainName(name)) {
-        result.systemError = ERROR_INVALID_NAME;
-        return result;
+        return failureFromWindowsError(ERROR_INVALID_NAME);
     }
     const std::wstring path = nativePath(parent) + L"\\" + name.toStdWString();
     DWORD attributes = 0;
-    if (!lookUp(path, &attributes, &result)) {
-        return result;
+    std::optional<SystemFailure> failure;
+    if (!lookUp(path, &attributes, &failure)) {
+        return failure ? Outcome<Removal>(*failure) : withVerdict(Verdict::Missing);
     }
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        result.outcome = Outcome::NotPlain;
-        return result;
+        return withVerdict(Verdict::NotPlain);
     }
     if (hook) {
         hook(Step::EntryChecked, name);
     }
-    if (!emptyFolder(path, name, hook, result)) {
-        result.outcome = Outcome::Incomplete;
-        return result;
+    Removal removal;
+    if (!emptyFolder(path, name, hook, removal)) {
+        removal.verdict = Verdict::Incomplete;
+        return removal;
     }
     if (::RemoveDirectoryW(path.c_str())) {
-        ++result.removedEntries;
-        result.outcome = Outcome::Removed;
+        ++removal.removedEntries;
     } else {
-        result.systemError = static_cast<int>(::GetLastError());
-        result.outcome = Outcome::Incomplete;
+        noteFailure(removal, ::GetLastError());
+        removal.verdict = Verdict::Incomplete;
     }
-    return result;
+    return removal;
 }
 
 }  // namespace tree_removal

@@ -4,7 +4,7 @@
 // made. And the records of results that are gone are removed, only where they are ours.
 
 #include "core/results/ResultIdentity.h"
-#include "platform/ResultStamps.h"
+#include "platform/ResultRecords.h"
 
 #include "support/FakeConverter.h"
 #include "support/FileTree.h"
@@ -49,7 +49,7 @@ void changeMode(const QString& path, mode_t mode) {
 }
 
 QStringList recordFiles(const QString& folder) {
-    return QDir(folder + QLatin1Char('/') + stampFolderName()).entryList(QDir::Files);
+    return QDir(folder + QLatin1Char('/') + recordFolderName()).entryList(QDir::Files);
 }
 
 // A result of `source` made as a conversion makes it: the record with the hash of the
@@ -58,11 +58,11 @@ QStringList recordFiles(const QString& folder) {
 void makeResult(const SourceIdentity& source, const QString& output, Record record) {
     const QString unfinished = QFileInfo(output).path() + QStringLiteral("/.unfinished.part");
     ASSERT_TRUE(fake::writeFile(unfinished, kResult));
-    UnfinishedRecord made = stampUnfinishedResult(unfinished, source);
+    UnfinishedRecord made = recordOnUnfinishedResult(unfinished, source);
     if (record == Record::RecordFile && made.onFile) {
         ASSERT_TRUE(QFile::remove(unfinished));
         ASSERT_TRUE(fake::writeFile(unfinished, kResult));
-        setModified(unfinished, made.stamp.outputModifiedMs);
+        setModified(unfinished, made.origin.outputModifiedMs);
         made.onFile = false;
     }
     ASSERT_EQ(made.onFile, record == Record::Attribute);
@@ -72,30 +72,28 @@ void makeResult(const SourceIdentity& source, const QString& output, Record reco
     }
 }
 
-// Writes `stamp` over the result's record, where it is.
-void rewriteRecord(const QString& output, Record record, const ResultStamp& stamp) {
+// Writes `origin` over the result's record, where it is.
+void rewriteRecord(const QString& output, Record record, const ResultOrigin& origin) {
     if (record == Record::Attribute) {
-        ASSERT_EQ(
-            writeStampAttribute(output, QStringLiteral("tessarine.source"), encodeStamp(stamp)),
-            StampOutcome::Done);
+        ASSERT_TRUE(writeRecordAttribute(output, QStringLiteral("tessarine.source"),
+                                         encodeResultOrigin(origin))
+                        .ok());
         return;
     }
     const QString folder = QFileInfo(output).path();
     const QStringList records = recordFiles(folder);
     ASSERT_EQ(records.size(), 1);
-    ASSERT_EQ(writeStampFile(folder, records[0], encodeStamp(stamp)), StampOutcome::Done);
+    ASSERT_TRUE(writeRecordFile(folder, records[0], encodeResultOrigin(origin)).ok());
 }
 
-// The stamp the result has now, read back through the check's own decoder.
-ResultStamp recordedStamp(const QString& output, Record record) {
-    QByteArray data;
-    if (record == Record::Attribute) {
-        readStampAttribute(output, QStringLiteral("tessarine.source"), &data);
-    } else {
-        const QString folder = QFileInfo(output).path();
-        readStampFile(folder, recordFiles(folder).value(0), &data);
-    }
-    return decodeStamp(data).value_or(ResultStamp{});
+// The origin the result has now, read back through the check's own decoder.
+ResultOrigin recordedOrigin(const QString& output, Record record) {
+    const QString folder = QFileInfo(output).path();
+    const Outcome<QByteArray> data =
+        record == Record::Attribute
+            ? readRecordAttribute(output, QStringLiteral("tessarine.source"))
+            : readRecordFile(folder, recordFiles(folder).value(0));
+    return decodeResultOrigin(data.valueOr(QByteArray())).value_or(ResultOrigin{});
 }
 
 // Overwrites the result with other bytes of the same size, and puts its time back.
@@ -126,10 +124,10 @@ TEST(KeptResult, OnlyTheUsersOwnUnchangedBytesWithTheirOwnRecordAreKept) {
     const Arrange nothing = [](const QString&, Record) {};
     const Arrange damage = [](const QString& output, Record) { damageKeepingSizeAndTime(output); };
     const Arrange withoutHash = [](const QString& output, Record record) {
-        ResultStamp stamp = recordedStamp(output, record);
-        ASSERT_FALSE(stamp.outputSha256.isEmpty());
-        stamp.outputSha256.clear();
-        rewriteRecord(output, record, stamp);
+        ResultOrigin origin = recordedOrigin(output, record);
+        ASSERT_FALSE(origin.outputSha256.isEmpty());
+        origin.outputSha256.clear();
+        rewriteRecord(output, record, origin);
     };
     const Arrange toOtherUser = [](const QString& output, Record) {
         changeOwner(output, kOtherUser, kOtherUser);
@@ -158,7 +156,8 @@ TEST(KeptResult, OnlyTheUsersOwnUnchangedBytesWithTheirOwnRecordAreKept) {
          [](const QString& output, Record) {
              const QString folder = QFileInfo(output).path();
              for (const QString& name : recordFiles(folder)) {
-                 changeOwner(folder + "/" + stampFolderName() + "/" + name, kOtherUser, kOtherUser);
+                 changeOwner(folder + "/" + recordFolderName() + "/" + name, kOtherUser,
+                             kOtherUser);
              }
          },
          ExistingResult::Unproven, "nothing proves", true},
@@ -200,11 +199,10 @@ TEST(KeptResult, RecordsOfResultsThatAreGoneAreRemoved) {
     ASSERT_EQ(recordFiles(out).size(), 2);
     // A record that names a result other than the one its file name stands for is not ours
     // to judge; nor is one whose content names nothing.
-    ResultStamp stray = recordedStamp(tree.path("out/kept.djvu"), Record::RecordFile);
+    ResultOrigin stray = recordedOrigin(tree.path("out/kept.djvu"), Record::RecordFile);
     stray.outputName = QStringLiteral("absent.djvu");
-    ASSERT_EQ(writeStampFile(out, QStringLiteral("stray.json"), encodeStamp(stray)),
-              StampOutcome::Done);
-    ASSERT_EQ(writeStampFile(out, QStringLiteral("junk.json"), "not a record"), StampOutcome::Done);
+    ASSERT_TRUE(writeRecordFile(out, QStringLiteral("stray.json"), encodeResultOrigin(stray)).ok());
+    ASSERT_TRUE(writeRecordFile(out, QStringLiteral("junk.json"), "not a record").ok());
     tree.remove("out/gone.djvu");
 
     EXPECT_EQ(removeOrphanRecords(out), 1);
@@ -219,8 +217,8 @@ TEST(KeptResult, RecordsOfResultsThatAreGoneAreRemoved) {
     linked.folder("out");
     makeResult(source, linked.path("out/gone.djvu"), Record::RecordFile);
     linked.remove("out/gone.djvu");
-    ASSERT_TRUE(QFile::rename(linked.path("out/" + stampFolderName()), linked.path("victim")));
-    linked.link("out/" + stampFolderName(), "victim");
+    ASSERT_TRUE(QFile::rename(linked.path("out/" + recordFolderName()), linked.path("victim")));
+    linked.link("out/" + recordFolderName(), "victim");
     EXPECT_EQ(removeOrphanRecords(linked.path("out")), 0);
     EXPECT_EQ(QDir(linked.path("victim")).entryList(QDir::Files).size(), 1);
 }
@@ -238,7 +236,7 @@ TEST(KeptResult, OrphanRecordsOfOthersStay) {
         const QString out = tree.folder("out");
         makeResult(source, tree.path("out/gone.djvu"), Record::RecordFile);
         tree.remove("out/gone.djvu");
-        const QString records = out + "/" + stampFolderName();
+        const QString records = out + "/" + recordFolderName();
         changeOwner(wholeFolder ? records : records + "/" + recordFiles(out).value(0), kOtherUser,
                     kOtherUser);
         EXPECT_EQ(removeOrphanRecords(out), 0);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/results/ResultIdentity.h"
-#include "platform/ResultStamps.h"
+#include "platform/ResultRecords.h"
 
 #include "support/FakeConverter.h"
 #include "support/FileTree.h"
@@ -28,7 +28,7 @@ void setModified(const QString& path, qint64 ms) {
         file.setFileTime(QDateTime::fromMSecsSinceEpoch(ms), QFileDevice::FileModificationTime));
 }
 
-// A finished result of `source` at `output`, stamped as a conversion stamps it: the record
+// A finished result of `source` at `output`, recorded as a conversion records it: the record
 // on the unfinished file, which is then moved in place; the record file where the file
 // system keeps no attributes.
 void makeResult(const SourceIdentity& source, const QString& output, bool asRecordFile = false) {
@@ -37,12 +37,12 @@ void makeResult(const SourceIdentity& source, const QString& output, bool asReco
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("AT&TFORM\0\0\0\4DJVU", 16);
     file.close();
-    UnfinishedRecord record = stampUnfinishedResult(unfinished, source);
-    ASSERT_FALSE(record.stamp.outputSha256.isEmpty());
+    UnfinishedRecord record = recordOnUnfinishedResult(unfinished, source);
+    ASSERT_FALSE(record.origin.outputSha256.isEmpty());
     if (asRecordFile && record.onFile) {
         // As on a file system without attributes: the same result, without its attribute.
         const QByteArray bytes = fake::readAll(unfinished);
-        const qint64 madeAt = record.stamp.outputModifiedMs;
+        const qint64 madeAt = record.origin.outputModifiedMs;
         ASSERT_TRUE(QFile::remove(unfinished));
         ASSERT_TRUE(fake::writeFile(unfinished, bytes));
         setModified(unfinished, madeAt);
@@ -56,34 +56,34 @@ void makeResult(const SourceIdentity& source, const QString& output, bool asReco
 
 }  // namespace
 
-TEST(ResultIdentity, StampsSurviveTheirCodingAndRefuseAnythingElse) {
-    const ResultStamp stamp{{QStringLiteral("vol 1/ä.pdf"),
-                             1234,
-                             1700000000123,
-                             {QStringLiteral("--dpi=600"), QStringLiteral("--lossy")}},
-                            99,
-                            1700000000456,
-                            QByteArray(64, 'e'),
-                            QStringLiteral("ä.djvu")};
-    const std::optional<ResultStamp> back = decodeStamp(encodeStamp(stamp));
+TEST(ResultIdentity, OriginsSurviveTheirCodingAndRefuseAnythingElse) {
+    const ResultOrigin origin{{QStringLiteral("vol 1/ä.pdf"),
+                               1234,
+                               1700000000123,
+                               {QStringLiteral("--dpi=600"), QStringLiteral("--lossy")}},
+                              99,
+                              1700000000456,
+                              QByteArray(64, 'e'),
+                              QStringLiteral("ä.djvu")};
+    const std::optional<ResultOrigin> back = decodeResultOrigin(encodeResultOrigin(origin));
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->source, stamp.source);
+    EXPECT_EQ(back->source, origin.source);
     EXPECT_EQ(back->outputBytes, 99);
     EXPECT_EQ(back->outputModifiedMs, 1700000000456);
-    EXPECT_EQ(back->outputSha256, stamp.outputSha256);
-    EXPECT_EQ(back->outputName, stamp.outputName);
+    EXPECT_EQ(back->outputSha256, origin.outputSha256);
+    EXPECT_EQ(back->outputName, origin.outputName);
     // A record of an earlier version, without hash and name, is still read.
     const QByteArray earlier = R"({"source":"a","converter_options":[],"source_bytes":1,)"
                                R"("source_modified_ms":1,"output_bytes":1,"output_modified_ms":1})";
-    const std::optional<ResultStamp> old = decodeStamp(earlier);
+    const std::optional<ResultOrigin> old = decodeResultOrigin(earlier);
     ASSERT_TRUE(old);
     EXPECT_TRUE(old->outputSha256.isEmpty());
     EXPECT_TRUE(old->outputName.isEmpty());
-    EXPECT_FALSE(decodeStamp(QByteArray(earlier).replace("}", R"(,"output_sha256":7})")));
+    EXPECT_FALSE(decodeResultOrigin(QByteArray(earlier).replace("}", R"(,"output_sha256":7})")));
     for (const char* bad : {"", "[]", "{}", "not json", R"({"source":1})",
                             R"({"source":"a","converter_options":[1],"source_bytes":1,)"
                             R"("source_modified_ms":1,"output_bytes":1,"output_modified_ms":1})"}) {
-        EXPECT_FALSE(decodeStamp(QByteArray(bad))) << bad;
+        EXPECT_FALSE(decodeResultOrigin(QByteArray(bad))) << bad;
     }
 }
 
@@ -130,7 +130,7 @@ TEST(ResultIdentity, OnlyAResultProvenToBeThisSourcesIsUpToDate) {
              t.file("out/x.djvu", QByteArray("AT&TFORM\0\0\0\4DJVU", 16));
          },
          ExistingResult::Unproven},
-        {"a symlink to a stamped result in place of the output",
+        {"a symlink to a recorded result in place of the output",
          [](FileTree& t, SourceIdentity& s) {
              makeResult(s, t.path("elsewhere.djvu"));
              t.remove("out/x.djvu");
@@ -167,33 +167,32 @@ TEST(ResultIdentity, RecordFilesAreNeverFollowedOrTakenFromOthers) {
         FileTree tree;
         tree.folder("out");
         tree.folder("victim");
-        tree.link("out/" + stampFolderName(), "victim");
+        tree.link("out/" + recordFolderName(), "victim");
         tree.file("out/x.djvu", "result");
-        EXPECT_FALSE(recordMovedResult(
-            tree.path("out/x.djvu"), UnfinishedRecord{ResultStamp{source, 6, 0, "ab", {}}, false}));
+        EXPECT_FALSE(
+            recordMovedResult(tree.path("out/x.djvu"),
+                              UnfinishedRecord{ResultOrigin{source, 6, 0, "ab", {}}, false}));
         EXPECT_TRUE(QDir(tree.path("victim")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
-        QByteArray value;
-        EXPECT_EQ(readStampFile(tree.path("out"), QStringLiteral("r"), &value),
-                  StampOutcome::Refused);
+        EXPECT_TRUE(readRecordFile(tree.path("out"), QStringLiteral("r"))
+                        .failedWith(SystemError::NotTrusted));
     }
     {
         FileTree tree;
-        tree.folder("out/" + stampFolderName());
-        const QString fifo = tree.path("out/" + stampFolderName() + "/r");
+        tree.folder("out/" + recordFolderName());
+        const QString fifo = tree.path("out/" + recordFolderName() + "/r");
         ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-        QByteArray value;
-        EXPECT_EQ(readStampFile(tree.path("out"), QStringLiteral("r"), &value),
-                  StampOutcome::Refused);
+        EXPECT_TRUE(readRecordFile(tree.path("out"), QStringLiteral("r"))
+                        .failedWith(SystemError::NotTrusted));
         tree.file("secret", "{}");
-        tree.link("out/" + stampFolderName() + "/s", "../../secret");
-        EXPECT_EQ(readStampFile(tree.path("out"), QStringLiteral("s"), &value),
-                  StampOutcome::Refused);
+        tree.link("out/" + recordFolderName() + "/s", "../../secret");
+        EXPECT_TRUE(readRecordFile(tree.path("out"), QStringLiteral("s"))
+                        .failedWith(SystemError::NotTrusted));
     }
     if (::geteuid() == 0) {
         FileTree tree;
         tree.folder("out");
         makeResult(source, tree.path("out/x.djvu"), true);
-        const QString records = tree.path("out/" + stampFolderName());
+        const QString records = tree.path("out/" + recordFolderName());
         for (const QString& name : QDir(records).entryList(QDir::Files)) {
             ASSERT_EQ(::chown(QFile::encodeName(records + "/" + name).constData(), 65534, 65534),
                       0);

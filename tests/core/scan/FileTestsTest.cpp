@@ -180,7 +180,7 @@ TEST(FolderVisit, AnswersAfterAListingAreTheFreshOnes) {
     NativeFileSystem fresh;
     NativeFileSystem fs;
     const FolderVisit visit(fs, dir);
-    const QStringList listed = fs.listNames(dir, FileSystem::EntryKind::Files).names;
+    const QStringList listed = fs.listNames(dir, FileSystem::EntryKind::Files).value();
     ASSERT_EQ(listed.size(), 10) << "every entry but the folders and the link to one";
 
     QStringList forward = listed;
@@ -208,14 +208,14 @@ TEST(FolderVisit, ListingAnswersEndWithTheNextListingAndWithTheVisit) {
     NativeFileSystem fs;
     {
         const FolderVisit visit(fs, dir);
-        fs.listNames(dir, FileSystem::EntryKind::Files);
+        ASSERT_TRUE(fs.listNames(dir, FileSystem::EntryKind::Files).ok());
         tree.remove("dir/a.pdf");
-        EXPECT_EQ(fs.listNames(dir, FileSystem::EntryKind::Files).names, QStringList({"b.pdf"}));
+        EXPECT_EQ(fs.listNames(dir, FileSystem::EntryKind::Files).value(), QStringList({"b.pdf"}));
         EXPECT_FALSE(fs.isExistingFile(a));
         EXPECT_EQ(fs.attributes(a), -1);
         EXPECT_TRUE(fs.isExistingFile(b));
 
-        fs.listNames(dir, FileSystem::EntryKind::Files);
+        ASSERT_TRUE(fs.listNames(dir, FileSystem::EntryKind::Files).ok());
         tree.remove("dir/b.pdf");
     }
     EXPECT_FALSE(fs.isExistingFile(b)) << "the visit has ended";
@@ -226,8 +226,8 @@ TEST(FolderVisit, ListingAnswersEndWithTheNextListingAndWithTheVisit) {
     const QString c = tree.file("dir/c.pdf");
     tree.file("other/c.pdf");
     const FolderVisit visit(fs, dir);
-    fs.listNames(tree.path("other/"), FileSystem::EntryKind::Files);
-    fs.listNames(tree.path("dir"), FileSystem::EntryKind::Files);
+    ASSERT_TRUE(fs.listNames(tree.path("other/"), FileSystem::EntryKind::Files).ok());
+    ASSERT_TRUE(fs.listNames(tree.path("dir"), FileSystem::EntryKind::Files).ok());
     tree.remove("dir/c.pdf");
     EXPECT_FALSE(fs.isExistingFile(c));
     EXPECT_FALSE(fs.isPlainHiddenFile(c));
@@ -243,8 +243,9 @@ TEST(FolderVisit, TheVisitedFolderIsListedInFullEveryTime) {
     tree.link("dir/to-sub", "dir/sub");
     const QString dir = tree.path("dir/");
     NativeFileSystem fresh;
-    const QStringList files = sorted(fresh.listNames(dir, FileSystem::EntryKind::Files).names);
-    const QStringList folders = sorted(fresh.listNames(dir, FileSystem::EntryKind::Folders).names);
+    const QStringList files = sorted(fresh.listNames(dir, FileSystem::EntryKind::Files).value());
+    const QStringList folders =
+        sorted(fresh.listNames(dir, FileSystem::EntryKind::Folders).value());
     ASSERT_EQ(files.size(), 4);
     ASSERT_EQ(folders, QStringList({"sub", "to-sub"}));
 
@@ -252,8 +253,8 @@ TEST(FolderVisit, TheVisitedFolderIsListedInFullEveryTime) {
     const FolderVisit visit(fs, dir);
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        EXPECT_EQ(sorted(fs.listNames(dir, FileSystem::EntryKind::Files).names), files);
-        EXPECT_EQ(sorted(fs.listNames(dir, FileSystem::EntryKind::Folders).names), folders);
+        EXPECT_EQ(sorted(fs.listNames(dir, FileSystem::EntryKind::Files).value()), files);
+        EXPECT_EQ(sorted(fs.listNames(dir, FileSystem::EntryKind::Folders).value()), folders);
     }
 }
 
@@ -272,10 +273,10 @@ TEST(FolderVisit, FolderThatCannotBeReadStillAnswersForItsEntries) {
     {
         const FolderVisit visit(fs, dir);
         const FolderListing listing = fs.listNames(dir, FileSystem::EntryKind::Files);
-        EXPECT_TRUE(listing.failed()) << "the listing must fail";
-        if (listing.failed()) {
-            EXPECT_EQ(listing.failure->error, FileSystemError::AccessDenied);
-            EXPECT_EQ(listing.failure->reason, systemErrorText(EACCES));
+        EXPECT_FALSE(listing.ok()) << "the listing must fail";
+        if (!listing.ok()) {
+            EXPECT_EQ(listing.failure().code, SystemError::AccessDenied);
+            EXPECT_EQ(listing.failure().reason, systemErrorText(EACCES));
         }
         EXPECT_TRUE(fs.isExistingFile(file));
         EXPECT_EQ(fs.attributes(file) & ~FileAttribute::ReadOnly, FileAttribute::Archive);
@@ -346,8 +347,8 @@ TEST(listFolderFiles, UnreadableOrMissingFolderGivesNoNamesButOtherFailuresPassO
     tree.file("locked/a.pdf");
     tree.file("broken/a.pdf");
     FakeFileSystem fs;
-    fs.listingFailures[tree.path("locked")] = FileSystemError::AccessDenied;
-    fs.listingFailures[tree.path("broken")] = FileSystemError::DeviceError;
+    fs.listingFailures[tree.path("locked")] = SystemError::AccessDenied;
+    fs.listingFailures[tree.path("broken")] = SystemError::DeviceError;
 
     EXPECT_TRUE(listFolderFiles(tree.path("missing"), "*.*", fs).isEmpty());
     EXPECT_TRUE(listFolderFiles(tree.path("locked"), "*.*", fs).isEmpty());
@@ -367,22 +368,24 @@ TEST(listNames, FailuresComeTypedAndMapToTheReportedNumbers) {
     NativeFileSystem fs;
     for (const QString& folder : {tree.path("missing/"), tree.path("plain.pdf/")}) {
         const FolderListing listing = fs.listNames(folder, FileSystem::EntryKind::Files);
-        ASSERT_TRUE(listing.failed()) << folder.toStdString();
-        EXPECT_EQ(listing.failure->error, FileSystemError::NotFound);
-        EXPECT_FALSE(listing.failure->reason.isEmpty());
-        EXPECT_TRUE(listing.names.isEmpty());
+        ASSERT_TRUE(!listing.ok()) << folder.toStdString();
+        EXPECT_EQ(listing.failure().code, SystemError::NotFound);
+        EXPECT_FALSE(listing.failure().reason.isEmpty());
     }
 #ifndef Q_OS_WIN
-    EXPECT_EQ(fs.listNames(tree.path("missing/"), FileSystem::EntryKind::Files).failure->reason,
+    EXPECT_EQ(fs.listNames(tree.path("missing/"), FileSystem::EntryKind::Files).failure().reason,
               systemErrorText(ENOENT));
 #endif
-    EXPECT_FALSE(fs.listNames(tree.path(), FileSystem::EntryKind::Files).failed());
+    EXPECT_TRUE(fs.listNames(tree.path(), FileSystem::EntryKind::Files).ok());
 
-    const std::pair<FileSystemError, int> numbers[] = {
-        {FileSystemError::AccessDenied, ErrorNumber::PermissionDenied},
-        {FileSystemError::NotFound, ErrorNumber::PathNotFound},
-        {FileSystemError::DeviceError, ErrorNumber::DeviceIoError},
-        {FileSystemError::Other, ErrorNumber::PathFileAccessError},
+    const std::pair<SystemError, int> numbers[] = {
+        {SystemError::AccessDenied, ErrorNumber::PermissionDenied},
+        {SystemError::NotFound, ErrorNumber::PathNotFound},
+        {SystemError::DeviceError, ErrorNumber::DeviceIoError},
+        {SystemError::AlreadyExists, ErrorNumber::PathFileAccessError},
+        {SystemError::Unsupported, ErrorNumber::PathFileAccessError},
+        {SystemError::NotTrusted, ErrorNumber::PathFileAccessError},
+        {SystemError::Other, ErrorNumber::PathFileAccessError},
     };
     for (const auto& [error, number] : numbers) {
         EXPECT_EQ(errorNumberFor(error), number) << number;

@@ -138,10 +138,10 @@ TEST_P(FolderScanTest, UnlistableSubFoldersDisappearSilently) {
                              "s2/ok/e.pdf", "s3/c.pdf", "s4/d.pdf", "s4/deep/d.pdf"}) {
         tree.file(file);
     }
-    fs.listingFailures[tree.path("s1")] = FileSystemError::AccessDenied;
-    fs.listingFailures[tree.path("s3")] = FileSystemError::AccessDenied;
-    fs.listingFailures[tree.path("s4")] = FileSystemError::NotFound;
-    fs.listingFailures[tree.path("s2/deep")] = FileSystemError::AccessDenied;
+    fs.listingFailures[tree.path("s1")] = SystemError::AccessDenied;
+    fs.listingFailures[tree.path("s3")] = SystemError::AccessDenied;
+    fs.listingFailures[tree.path("s4")] = SystemError::NotFound;
+    fs.listingFailures[tree.path("s2/deep")] = SystemError::AccessDenied;
 
     EXPECT_EQ(collection(tree.path()),
               QStringList({tree.path() + u'/', tree.path("s2/"), tree.path("s2/ok/")}));
@@ -152,7 +152,7 @@ TEST_P(FolderScanTest, UnlistableSubFoldersDisappearSilently) {
 TEST_P(FolderScanTest, UnlistableChosenFolderAddsNothingAndSaysNothing) {
     tree.file("a.pdf");
     tree.file("sub/b.pdf");
-    fs.listingFailures[tree.path()] = FileSystemError::AccessDenied;
+    fs.listingFailures[tree.path()] = SystemError::AccessDenied;
 
     EXPECT_TRUE(scan(tree.path()).isEmpty());
     EXPECT_TRUE(reporter.entries.empty());
@@ -163,7 +163,7 @@ TEST_P(FolderScanTest, OtherListingFailureIsReportedOnlyWhenTheFilesAreListed) {
     tree.file("a/a.pdf");
     tree.file("b/b.pdf");
     tree.file("c/c.pdf");
-    fs.listingFailures[tree.path("b")] = FileSystemError::DeviceError;
+    fs.listingFailures[tree.path("b")] = SystemError::DeviceError;
 
     EXPECT_EQ(scan(tree.path()), tree.paths({"a/a.pdf", "c/c.pdf"}));
     EXPECT_EQ(reporter.reportTexts(), QStringList({report("Device I/O error", kCaller, 122)}));

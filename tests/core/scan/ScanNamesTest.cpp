@@ -113,7 +113,7 @@ TEST(ScanNames, WhatTheScanLeavesOutIsToldWithItsReason) {
     ASSERT_TRUE(deep.made());
 
     FakeFileSystem fs;
-    fs.listingFailures.insert(tree.path("locked"), FileSystemError::AccessDenied);
+    fs.listingFailures.insert(tree.path("locked"), SystemError::AccessDenied);
     const QChar bad(QChar::ReplacementCharacter);
 
     const ScanResult console = scanFolder(tree.path(), fs, true);

@@ -101,7 +101,7 @@ TEST_F(AddFolderCommandTest, CancelInEitherPromptEndsTheClick) {
 }
 
 TEST_F(AddFolderCommandTest, FailedScanIsReportedAndThePointerComesBack) {
-    fs.listingFailures[tree.path("docs/sub")] = FileSystemError::DeviceError;
+    fs.listingFailures[tree.path("docs/sub")] = SystemError::DeviceError;
 
     click("pdf", tree.path("docs"));
 

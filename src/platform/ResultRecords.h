@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/FileDescriptor.h"
+#include "platform/Outcome.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -23,7 +26,7 @@
 //   never lose each other's records (each result has its own record file, and a rename is
 //   atomic also on NFS), and a reader never sees half a record.
 // - A symlink in place of the hidden folder or of a record, a FIFO, a device, a record
-//   larger than kMaxStampBytes or one owned by another user is never read (nor followed):
+//   larger than kMaxRecordBytes or one owned by another user is never read (nor followed):
 //   the result then counts as unproven and is converted again.
 // - A result that is replaced between the check and the use is caught by the caller, who
 //   binds each record to the result's size, modification time and a hash of its bytes.
@@ -38,44 +41,38 @@
 //   the look and the removal loses its record and is converted again by a later run, which
 //   costs time but never keeps a wrong result.
 
-enum class StampOutcome {
-    Done,         // written, or read into *value
-    Missing,      // no record (no attribute, or no record file)
-    Unsupported,  // the file system keeps no extended attributes
-    Refused,      // a record is there but not trusted (a link, not a file, another owner, too big)
-    Failed,       // the system refused; the reason says why
-};
+// A record that is missing fails with NotFound; Unsupported when the file system keeps no
+// extended attributes; NotTrusted when a record is there but is not trusted (a link, not a
+// file, another owner, too big); any other failure with the system's reason.
 
-constexpr int kMaxStampBytes = 64 * 1024;
+constexpr int kMaxRecordBytes = 64 * 1024;
 
 // The name of the hidden folder in an output folder.
-QString stampFolderName();
+QString recordFolderName();
 
 // Extended attribute `name` (without the "user." prefix) of the file at `path`, never
 // following a symlink.
-StampOutcome writeStampAttribute(const QString& path, const QString& name, const QByteArray& value,
-                                 QString* reason = nullptr);
-StampOutcome readStampAttribute(const QString& path, const QString& name, QByteArray* value);
+Outcome<void> writeRecordAttribute(const QString& path, const QString& name,
+                                   const QByteArray& value);
+Outcome<QByteArray> readRecordAttribute(const QString& path, const QString& name);
 
 // The record file `recordName` in the hidden folder of `outputFolder` (created when
 // missing).
-StampOutcome writeStampFile(const QString& outputFolder, const QString& recordName,
-                            const QByteArray& value, QString* reason = nullptr);
-StampOutcome readStampFile(const QString& outputFolder, const QString& recordName,
-                           QByteArray* value);
+Outcome<void> writeRecordFile(const QString& outputFolder, const QString& recordName,
+                              const QByteArray& value);
+Outcome<QByteArray> readRecordFile(const QString& outputFolder, const QString& recordName);
 
 // A result file opened for its check, without following a link in its place and without
 // waiting (a FIFO, device or socket is refused).
 class StampedResult {
 public:
     explicit StampedResult(const QString& path);
-    ~StampedResult();
 
     StampedResult(const StampedResult&) = delete;
     StampedResult& operator=(const StampedResult&) = delete;
 
     // True when a regular file was opened (a link in its place is never followed).
-    bool isOpen() const { return handle_ >= 0; }
+    bool isOpen() const { return file_.isOpen(); }
     // True when the file (or whatever is in its place, also when it cannot be opened) belongs
     // to another user, or others may write it: all users, or a group other than the user's
     // own (a shared group folder). False when nothing is there.
@@ -84,16 +81,17 @@ public:
     qint64 modifiedMs() const { return modifiedMs_; }
 
     // The extended attribute `name` (without the "user." prefix) of the opened file.
-    StampOutcome readAttribute(const QString& name, QByteArray* value) const;
+    Outcome<QByteArray> readAttribute(const QString& name) const;
     // Reads up to `length` bytes at `offset`; the bytes read, or -1 on an error.
-    qint64 readAt(qint64 offset, char* buffer, qint64 length) const;
+    qint64 readAt(qint64 offset, char* buffer, qint64 length) const {
+        return file_.readAt(offset, buffer, length);
+    }
 
 private:
-    int handle_ = -1;
+    FileDescriptor file_;
     bool othersMayWrite_ = false;
     qint64 size_ = -1;
     qint64 modifiedMs_ = 0;
-    void* file_ = nullptr;  // where the system's own file object is kept (Windows)
 };
 
 // Removes each record file of the hidden folder of `outputFolder` whose result is gone.
@@ -101,7 +99,7 @@ private:
 // `outputFolder` (empty when the record does not tell; such a record stays). Only a hidden folder
 // and records of the user's own are touched, relative to the opened folders, never following a
 // link. Returns how many records were removed.
-int removeStampFilesWithoutResult(
+int removeRecordFilesWithoutResult(
     const QString& outputFolder,
     const std::function<QString(const QString& recordName, const QByteArray& record)>&
         resultNameOf);

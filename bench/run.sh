@@ -16,7 +16,7 @@
 # SHORT_DOCS (one-page documents of the overhead figures, default 20), BOOK_PAGES,
 # SCAN_PAGES and SINGLE_DOCS (the thread benchmarks' documents: default 100 text pages,
 # 12 scanned pages and 20 one-page documents), LIST_ROWS (default 1000000), SCAN_FILES and
-# SCAN_FOLDERS (passed to scan_bench).
+# SCAN_FOLDERS (passed to scan_bench), READ_DOCS (documents read by reading_bench).
 
 set -euo pipefail
 
@@ -333,6 +333,13 @@ echo
 if [ -x "$BIN/scan_bench" ]; then
     echo "== Folder scan into the list"
     "$BIN/scan_bench" ${SCAN_FILES:-} ${SCAN_FOLDERS:-} | sed 's/^/  /'
+    echo
+fi
+
+# ---------------------------------------------------------------------------------------
+if [ -x "$BIN/reading_bench" ]; then
+    echo "== Documents read in child processes against in this process"
+    "$BIN/reading_bench" ${READ_DOCS:-} | sed 's/^/  /'
     echo
 fi
 

@@ -3,6 +3,7 @@
 // unknown options named alike in both modes, the spellings of help and version, --quiet,
 // and the help's order (usage and options first).
 
+#include "ParseArguments.h"
 #include "cli/CommandLine.h"
 #include "cli/CommandLineOptions.h"
 
@@ -15,11 +16,6 @@
 namespace {
 
 using Action = ParsedCommandLine::Action;
-
-ParsedCommandLine parse(const QStringList& arguments) {
-    return parseCommandLine(QStringList{QStringLiteral("tessarine-studio")} + arguments, 4,
-                            QStringLiteral("/opt/tessarine"));
-}
 
 ParsedCommandLine convert(const QStringList& options) {
     return parse(QStringList{"--convert", "--beside-source"} + options + QStringList{"a.pdf"});

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ParseArguments.h"
 #include "cli/CommandLine.h"
 
 #include "support/QtPrinters.h"
@@ -8,11 +9,6 @@
 namespace {
 
 using Action = ParsedCommandLine::Action;
-
-ParsedCommandLine parse(const QStringList& arguments) {
-    return parseCommandLine(QStringList{QStringLiteral("tessarine-studio")} + arguments, 4,
-                            QStringLiteral("/opt/tessarine"));
-}
 
 }  // namespace
 

@@ -29,9 +29,9 @@ using e2e::run;
 
 const char* const kAttribute = "user.tessarine.source";
 
-class StandIn : public e2e::FakeProgramFolder {
+class StartListingStandIn : public e2e::FakeProgramFolder {
 public:
-    StandIn()
+    StartListingStandIn()
         : FakeProgramFolder(QStringLiteral("echo \"$(basename \"$4\")\" >> \"$HERE/started\"\n") +
                             fake::kWriteDjvu) {}
     // The sources converted since the last call.
@@ -80,7 +80,7 @@ void replaceKeepingRecord(const QString& path, const QByteArray& bytes, const QB
 }  // namespace
 
 TEST(CommandLineKeptResult, AReplacedOrDamagedResultIsConvertedAgainWhateverItsSizeAndTime) {
-    StandIn converter;
+    StartListingStandIn converter;
     FileTree tree;
     const QString out = tree.folder("out");
     const QString in = tree.folder("in");
@@ -138,7 +138,7 @@ TEST(CommandLineKeptResult, AnotherUsersFileWithACopiedRecordIsPassedOver) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "handing a file to another user takes root (as in CI)";
     }
-    StandIn converter;
+    StartListingStandIn converter;
     FileTree tree;
     const QString out = tree.folder("out");
     ASSERT_EQ(::chmod(QFile::encodeName(out).constData(), 01777), 0);

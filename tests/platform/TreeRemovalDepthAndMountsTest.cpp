@@ -31,17 +31,6 @@ namespace {
 
 using tree_removal::Verdict;
 
-// Every entry below the folder (links not followed), relative, in order.
-QStringList listing(const QString& folder) {
-    QStringList entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        entries << QDir(folder).relativeFilePath(it.next());
-    }
-    return sorted(entries);
-}
-
 // `depth` folders "d", each in the one before, below `top`, and a file at the bottom. Each
 // folder is made relative to the one above, opened: the path soon gets longer than the
 // system takes.

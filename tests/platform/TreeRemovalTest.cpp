@@ -27,17 +27,6 @@ namespace {
 using tree_removal::Step;
 using tree_removal::Verdict;
 
-// Every entry below the folder (links not followed), relative, in order.
-QStringList listing(const QString& folder) {
-    QStringList entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        entries << QDir(folder).relativeFilePath(it.next());
-    }
-    return sorted(entries);
-}
-
 // Replaces the entry by a symbolic link to `target`.
 void swapForLink(const QString& entry, const QString& target) {
     if (QFileInfo(entry).isDir()) {

@@ -7,7 +7,9 @@
 #include "platform/ResultRecords.h"
 
 #include "support/FakeConverter.h"
+#include "support/FileTimes.h"
 #include "support/FileTree.h"
+#include "support/ForeignEntries.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -25,20 +27,8 @@
 namespace {
 
 const QByteArray kResult("AT&TFORM\0\0\0\4DJVU", 16);
-constexpr uid_t kOtherUser = 65534;  // nobody
 
 enum class Record { Attribute, RecordFile };
-
-bool isRoot() {
-    return ::geteuid() == 0;
-}
-
-void setModified(const QString& path, qint64 ms) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(
-        file.setFileTime(QDateTime::fromMSecsSinceEpoch(ms), QFileDevice::FileModificationTime));
-}
 
 void changeOwner(const QString& path, uid_t user, gid_t group) {
     ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), user, group), 0) << path.toStdString();

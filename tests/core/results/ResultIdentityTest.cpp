@@ -3,6 +3,7 @@
 #include "platform/ResultRecords.h"
 
 #include "support/FakeConverter.h"
+#include "support/FileTimes.h"
 #include "support/FileTree.h"
 
 #include <QDateTime>
@@ -20,13 +21,6 @@
 #endif
 
 namespace {
-
-void setModified(const QString& path, qint64 ms) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(
-        file.setFileTime(QDateTime::fromMSecsSinceEpoch(ms), QFileDevice::FileModificationTime));
-}
 
 // A finished result of `source` at `output`, recorded as a conversion records it: the record
 // on the unfinished file, which is then moved in place; the record file where the file

@@ -54,17 +54,6 @@ QStringList sortedEntries(const QString& folder) {
         QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
-// Every entry below the folder (links not followed), relative, in order.
-QStringList listing(const QString& folder) {
-    QStringList entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        entries << QDir(folder).relativeFilePath(it.next());
-    }
-    return sorted(entries);
-}
-
 // True when anything (a link too) lies at the path.
 bool entryExists(const QString& path) {
     struct stat state {};

@@ -146,6 +146,7 @@ private:
     QString visitPrefix_;
     FileDescriptor visitHandle_;
     bool visitReadable_ = false;  // the handle can also list the folder
+    bool visitAtStart_ = false;   // nothing has been read from the handle yet
     // The visited folder's latest file listing: the names, whether each was a regular file,
     // and where the last lookup found its name (callers ask in listing order).
     QStringList listedNames_;

@@ -9,6 +9,7 @@
 #include "platform/FileSystem.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <unordered_set>
 
@@ -88,6 +89,7 @@ private:
 
     const ScanContext& context_;
     std::unordered_set<FolderIdentity, FolderIdentityHash> visited_;
+    QSet<QString> admitted_;  // found folders that passed the tests of a deeper level
 };
 
 // Removes the first entry equal to `folder`, keeping `index` on the entry that comes next.
@@ -128,15 +130,29 @@ void SubFolderScan::run(QStringList& folders, bool recurse) {
         }
     });
 
+    // Each level passes its folders, and those of the levels below it, up to the level
+    // above, which tests them again. A folder that has passed both tests once in this scan
+    // is not asked about again (and the window's events need no extra turn for it): every
+    // folder is listed afresh when its files are taken, so a later answer would only come
+    // from an older look at the same folder.
     for (const QString& folder : std::as_const(found)) {
+        const bool passed = admitted_.contains(folder);
         if (!proc.test(FolderScanStep::CheckFoundFolder,
-                       [&] { return context_.fs.isFolder(folder); })) {
+                       [&] { return passed || context_.fs.isFolder(folder); })) {
             continue;
         }
-        proc.step(FolderScanStep::LetWindowEventsRunAgain, [&] { yield(); });
-        if (proc.test(FolderScanStep::CheckNotHiddenSystem,
-                      [&] { return !isSkippedFolder(folder, folderAttributes(folder)); })) {
+        if (!passed) {
+            proc.step(FolderScanStep::LetWindowEventsRunAgain, [&] { yield(); });
+        }
+        bool admitted = false;
+        if (proc.test(FolderScanStep::CheckNotHiddenSystem, [&] {
+                admitted = passed || !isSkippedFolder(folder, folderAttributes(folder));
+                return admitted;
+            })) {
             proc.step(FolderScanStep::AddFoundFolder, [&] { folders.append(folder); });
+        }
+        if (admitted) {
+            admitted_.insert(folder);
         }
     }
 }
@@ -271,7 +287,12 @@ void FolderFiles::examine(const QString& name) {
         return;
     }
     path_.clear();
-    proc_.step(FolderTreeStep::JoinPath, [this] { path_ = prefix_ + *name_; });
+    // Made to its exact size: the text becomes the row and stays in the list, where the
+    // slack that appending to a copy of the folder text leaves would grow every row by half.
+    proc_.step(FolderTreeStep::JoinPath, [this] {
+        path_.reserve(prefix_.size() + name_->size());
+        path_.append(prefix_).append(*name_);
+    });
     // listFolderFiles confirmed the name a moment ago from the same listing, and the file
     // system may answer this second test from that listing too.
     const bool wanted = proc_.test(FolderTreeStep::CheckFile, [this] {

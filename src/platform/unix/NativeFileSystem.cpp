@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -19,12 +20,17 @@ bool isDotName(QStringView name) {
     return name.startsWith(u'.') && name != u"." && name != u"..";
 }
 
-// True when the last name of the path (trailing separators ignored) is a dot name.
+// True when the last name of the path (trailing separators ignored) is a dot name. Asked
+// for every file of a scan: the name is found by a plain walk back from the end.
 bool hasDotName(QStringView path) {
     while (path.size() > 1 && path.endsWith(u'/')) {
         path.chop(1);
     }
-    return isDotName(path.mid(path.lastIndexOf(u'/') + 1));
+    qsizetype start = path.size();
+    while (start > 0 && path[start - 1] != u'/') {
+        --start;
+    }
+    return isDotName(path.sliced(start));
 }
 
 // The text of a listed name; `exact` tells whether the text leads back to the entry (bytes
@@ -120,9 +126,11 @@ FolderListing NativeFileSystem::listNames(const QString& folder, EntryKind kind)
     FileDescriptor opened;
     int fd = visitHandle_.get();
     if (visited && visitReadable_) {
-        if (::lseek(fd, 0, SEEK_SET) < 0) {
+        // A handle that has been read from is wound back; a fresh one is at the start.
+        if (!visitAtStart_ && ::lseek(fd, 0, SEEK_SET) < 0) {
             return failedListing(errno);
         }
+        visitAtStart_ = false;
     } else {
         opened.reset(
             ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -233,11 +241,22 @@ bool NativeFileSystem::isPlainHiddenFile(const QString& path) {
 
 bool NativeFileSystem::inVisitedFolder(const QString& path, QStringView* name) const {
     const qsizetype prefix = visitPrefix_.size();
-    if (!visitHandle_.isOpen() || path.size() <= prefix || !path.startsWith(visitPrefix_) ||
-        path.indexOf(u'/', prefix) >= 0) {
+    if (!visitHandle_.isOpen() || path.size() <= prefix) {
         return false;
     }
-    *name = QStringView(path).mid(prefix);
+    // Asked several times for every file of a scan: compared character by character, the
+    // folder part first.
+    const QChar* text = path.constData();
+    if (std::memcmp(text, visitPrefix_.constData(), static_cast<size_t>(prefix) * sizeof(QChar)) !=
+        0) {
+        return false;
+    }
+    for (qsizetype i = prefix; i < path.size(); ++i) {
+        if (text[i] == u'/') {
+            return false;
+        }
+    }
+    *name = QStringView(path).sliced(prefix);
     return true;
 }
 
@@ -245,10 +264,16 @@ bool NativeFileSystem::listedAsRegularFile(QStringView name) {
     // Callers go through a listing in its order, asking once or several times about each
     // name, so the name is nearly always the one last found or a few places after it. The
     // search starts there and wraps round once for other orders.
-    const qsizetype count = listedNames_.size();
+    // Read through a const view: the names are shared with the listing handed out, and a
+    // non-const access would copy them all.
+    const QStringList& names = listedNames_;
+    const qsizetype count = names.size();
     qsizetype i = listedCursor_;
     for (qsizetype step = 0; step < count; ++step) {
-        if (listedNames_[i] == name) {
+        const QString& listed = names[i];
+        if (listed.size() == name.size() &&
+            std::memcmp(listed.constData(), name.data(),
+                        static_cast<size_t>(name.size()) * sizeof(QChar)) == 0) {
             listedCursor_ = i;
             return listedRegular_[static_cast<size_t>(i)];
         }
@@ -274,12 +299,14 @@ void NativeFileSystem::beginFolderVisit(const QString& folder) {
     }
     if (visitHandle_.isOpen()) {
         visitPrefix_ = folder;
+        visitAtStart_ = visitReadable_;
     }
 }
 
 void NativeFileSystem::endFolderVisit() {
     visitHandle_.reset();
     visitReadable_ = false;
+    visitAtStart_ = false;
     visitPrefix_.clear();
     listedNames_.clear();
     listedRegular_.clear();

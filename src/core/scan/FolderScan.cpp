@@ -198,8 +198,14 @@ void SubFolderScan::firstPassEntry(ReportingProcedure& proc, const QString& fold
 void SubFolderScan::addChildFolders(const QString& folder, QStringList& found) {
     const QChar sep = pathSeparator();
     const QStringList names = listNamesOrRaise(context_.fs, folder, FileSystem::EntryKind::Folders);
-    for (const QString& name : names) {
-        yield();
+    // The folder has just had its turn of window events (LetWindowEventsRun); a folder of
+    // many sub-folders, each looked up here, gives the window another every so often.
+    constexpr qsizetype kNamesPerYield = 64;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString& name = names[i];
+        if (i % kNamesPerYield == kNamesPerYield - 1) {
+            yield();
+        }
         if (name == QStringLiteral(".") || name == QStringLiteral("..")) {
             continue;
         }

@@ -9,6 +9,7 @@
 #include "core/scan/FolderScan.h"
 #include "core/settings/SettingsKeys.h"
 #include "core/settings/SettingsStore.h"
+#include "gui/AfterFirstDrawing.h"
 #include "gui/AppIcon.h"
 #include "gui/ConversionRun.h"
 #include "gui/Dialogs.h"
@@ -129,8 +130,10 @@ void MainWindow::runStartUp() {
     } else {
         proc.step(StartUpStep::DisableFolderBox, [&] { outputFolderFrame_->setEnabled(false); });
     }
-    // In the background: whether the converter takes -j is known before the first run.
-    conversionRun_->askConverter();
+    // In the background: whether the converter takes -j is known before the first run. The
+    // question waits for the window's first drawing: the answer is not needed before a
+    // click, and the child's start would delay the drawing.
+    new AfterFirstDrawing(conversionRun_, this, [run = conversionRun_] { run->askConverter(); });
 }
 
 FileSystem& MainWindow::fileSystem() const {

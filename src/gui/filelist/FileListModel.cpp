@@ -47,7 +47,9 @@ void FileListModel::addRows(const QStringList& texts) {
     const int first = count();
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(texts.size()) - 1);
     rows_.append(texts);
-    ids_.reserve(rows_.size());
+    // The capacity that rows_ has grown to, which grows by doubling: a reserve of the exact
+    // size would copy all identifiers again for every folder of a scan.
+    ids_.reserve(rows_.capacity());
     while (ids_.size() < rows_.size()) {
         ids_.append(newId());
     }

@@ -126,8 +126,8 @@ int main(int argc, char** argv) {
         }));
         checkChild.push_back(seconds([&] { checkInChild(results); }));
     }
-    std::printf("%d PDF sources and %d DjVu results of %d pages, median of %d rounds\n",
-                documents, documents, pages, rounds);
+    std::printf("%d PDF sources and %d DjVu results of %d pages, median of %d rounds\n", documents,
+                documents, pages, rounds);
     std::printf("page counts:    in this process %.3f s, in the child %.3f s: ratio %.2f\n",
                 median(countHere), median(countChild), median(countChild) / median(countHere));
     std::printf("result checks:  in this process %.3f s, in the child %.3f s: ratio %.2f\n",

@@ -53,6 +53,9 @@ public:
     // What was done and what was not, for the end of the run.
     QString summary() const;
     qint64 elapsed() const { return clock_.elapsed(); }
+    // Times the run from `clock`'s start (the run's own, before its files were counted)
+    // rather than from this object's making.
+    void countFrom(const QElapsedTimer& clock) { clock_ = clock; }
 
 private:
     void onFileStarted(int index);

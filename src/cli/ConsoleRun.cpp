@@ -23,6 +23,7 @@
 #include "platform/StopSignals.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -35,7 +36,7 @@ namespace {
 // run ends there.
 class ConsoleRun {
 public:
-    explicit ConsoleRun(const ConvertRequest& request) : request_(request) {}
+    explicit ConsoleRun(const ConvertRequest& request) : request_(request) { clock_.start(); }
 
     int run() {
         if (const std::optional<int> status = checkConverter()) {
@@ -77,6 +78,7 @@ private:
     RunSettings settings_;  // built once the converter has answered; read by all below
     ResultLog log_{&settings_};
     PageCounter pageCounter_;
+    QElapsedTimer clock_;  // the whole run, from its start
 };
 
 std::optional<int> ConsoleRun::stoppedBeforeStart() {
@@ -203,6 +205,7 @@ int ConsoleRun::convert() {
     ConsoleProgress progress(
         *runner, stderr,
         !request_.quiet && redrawsStatusLine(errorOutputIsTerminal(), qgetenv("TERM")));
+    progress.countFrom(clock_);
     progress.setQuiet(request_.quiet);
     progress.setPlannedSources(source.sources());
     progress.setPageTotal(settings_.pageLines ? knownPageTotal(toConvert) : 0);

@@ -13,6 +13,7 @@
 
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -60,6 +61,7 @@ void countPages(PageCounter& counter, QList<BatchItem>& items, const StopSignals
             }
         });
         QObject::connect(&stopSignals, &StopSignals::stopRequested, &wait, &QEventLoop::quit);
+        QTimer::singleShot(kCountWaitMs, &wait, &QEventLoop::quit);
         wait.exec();
     }
     for (BatchItem& item : items) {

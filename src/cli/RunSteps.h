@@ -28,8 +28,11 @@ QString outputFolderProblem(const QString& folder);
 void waitForConverterHelp(ConverterHelp& help, const QString& converter,
                           const StopSignals& stopSignals);
 
-// Counts the pages of every planned file, waiting for the counts or for a stop; each item
-// then carries its count, empty where unknown.
+// Counts the pages of every planned file, waiting for the counts, for kCountWaitMs or for a
+// stop, whichever comes first; each item then carries its count, empty where unknown yet.
+// A count that takes longer (a damaged or hostile document) holds up no other file: it goes
+// on beside the converters, and only its own file's verdict waits for it.
+constexpr int kCountWaitMs = 3000;
 void countPages(PageCounter& counter, QList<BatchItem>& items, const StopSignals& stopSignals);
 
 // The pages of all the items when every count is known; 0 otherwise.

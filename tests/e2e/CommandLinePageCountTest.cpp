@@ -7,10 +7,12 @@
 #include "support/FileTree.h"
 #include "support/ProcessState.h"
 #include "support/ProgramRun.h"
+#include "support/StandIn.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -68,4 +70,34 @@ TEST(CommandLinePageCount, SigtermDuringALongCountEndsTheRunAndTheCountAtOnce) {
     EXPECT_LT(stopping.elapsed(), kCountTimeLimitMs);
     EXPECT_FALSE(fake::processAlive(child));
     EXPECT_TRUE(QDir(out).isEmpty());
+}
+
+// A count that takes long (the sparse file) delays no converter beyond the counts' wait: the
+// converter runs while the count goes on, and the summary's time counts from the run's
+// start, that wait included.
+TEST(CommandLinePageCount, ALongCountDelaysTheConvertersOnlyByTheCountsWait) {
+    FileTree tree;
+    const QString out = tree.folder("out");
+    // "hold...": the stand-in converter begins and waits (see StandIn).
+    const QString sparse = tree.file("in/hold-sparse.pdf", "%PDF-1.4\n");
+    ASSERT_TRUE(QFile::resize(sparse, qint64{1} << 30));
+    const StandIn converter;
+
+    QElapsedTimer run;
+    run.start();
+    QProcess process;
+    e2e::start(process, converter.arguments(out) << sparse);
+    ASSERT_TRUE(converter.waitUntilStarted(QStringLiteral("hold-sparse.pdf")));
+    EXPECT_NE(countingChildOf(process.processId()), 0) << "the long count still runs";
+    EXPECT_LT(run.elapsed(), kCountTimeLimitMs);
+
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    const e2e::Outcome outcome = e2e::finish(process);
+    const qint64 whole = run.elapsed();
+    EXPECT_EQ(outcome.exitCode, 128 + SIGTERM) << outcome.err.toStdString();
+    const QRegularExpressionMatch stopped =
+        QRegularExpression(QStringLiteral("Stopped after (\\d+):(\\d\\d)")).match(outcome.err);
+    ASSERT_TRUE(stopped.hasMatch()) << outcome.err.toStdString();
+    const qint64 said = stopped.captured(1).toLongLong() * 60 + stopped.captured(2).toLongLong();
+    EXPECT_GE(said, whole / 1000 - 1) << outcome.err.toStdString();
 }

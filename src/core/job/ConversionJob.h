@@ -69,7 +69,8 @@ public:
     // Ends with the failure of a start that was short of resources (see Start).
     void endWithShortage() { ended_ = true; }
     // Ends the converter and its helpers, removes its unfinished output, and judges the run
-    // as it stands; ended() follows before this returns.
+    // as it stands; ended() follows before this returns, except for a converter that had
+    // ended well before the stop: its result is checked first (see ResultChecker).
     void stop(int graceMs);
 
     // Its converter runs, or its result is being checked.

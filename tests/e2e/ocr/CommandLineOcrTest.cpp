@@ -114,6 +114,8 @@ TEST_F(CommandLineOcr, ScannedPagesGetTheirTextWherePagesWithTextKeepTheirs) {
         const QString recognised = pageText(result(), page);
         const double rate = ocrfixture::characterErrorRate(recognised, expected);
         EXPECT_LT(rate, 0.02) << "page " << page << ": " << recognised.toStdString();
+        RecordProperty(QStringLiteral("character_error_rate_page_%1").arg(page).toStdString(),
+                       QString::number(rate, 'f', 4).toStdString());
     }
 
     // Every word zone lies inside the page; the first word is where it was drawn (the DjVu
@@ -204,7 +206,8 @@ TEST_F(CommandLineOcr, FailingPagesAreNamedAndTheFileIsStillConverted) {
                                            "--timeout", "5", "--report", report, pdf_},
                                           withStandIns(standIns.path()));
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
-    EXPECT_TRUE(outcome.err.contains("Pages left without text:\n  scan.pdf: pages 1, 2 (page "))
+    EXPECT_TRUE(outcome.err.contains("Pages left without text:\n  ")) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains("scan.pdf: pages 1, 2 (page 1: tesseract crashed)"))
         << outcome.err.toStdString();
     EXPECT_TRUE(QFileInfo::exists(result()));
     EXPECT_TRUE(pageText(result(), 1).trimmed().isEmpty());

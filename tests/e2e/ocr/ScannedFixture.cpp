@@ -106,7 +106,8 @@ bool writeFixturePdf(const QString& path, Fixture& fixture) {
 }
 
 double characterErrorRate(const QString& recognised, const QString& expected) {
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    // djvutxt marks the ends of zones with control characters (paragraphs: \037).
+    static const QRegularExpression blanks(QStringLiteral("[\\s\\x00-\\x1f]+"));
     const QString a = QString(recognised).replace(blanks, QStringLiteral(" ")).trimmed();
     const QString b = QString(expected).replace(blanks, QStringLiteral(" ")).trimmed();
     std::vector<int> row(static_cast<size_t>(b.size()) + 1);

@@ -35,7 +35,8 @@ Fixture knownText(int scans);
 bool writeFixturePdf(const QString& path, Fixture& fixture);
 
 // The character error rate of `recognised` against `expected`: their edit distance over the
-// expected characters, with all runs of white space taken as one blank.
+// expected characters, with all runs of white space (and of the control characters that
+// djvutxt puts between zones) taken as one blank.
 double characterErrorRate(const QString& recognised, const QString& expected);
 
 }  // namespace ocrfixture

@@ -7,6 +7,7 @@
 #include "ScannedFixture.h"
 
 #include "support/FakeConverter.h"
+#include "support/ProcessState.h"
 #include "support/ProgramRun.h"
 #include "support/QtPrinters.h"
 
@@ -22,6 +23,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 namespace {
 
@@ -220,4 +223,44 @@ TEST_F(CommandLineOcr, FailingPagesAreNamedAndTheFileIsStillConverted) {
     EXPECT_EQ(recognition["failed_pages"].toArray(), QJsonArray({1, 2}));
     EXPECT_EQ(recognition["pages_with_text"].toInt(), 1);
     EXPECT_EQ(recognition["recognised_pages"].toInt(), 0);
+}
+
+// A stop while Tesseract runs ends it at once with its helpers; the earlier result stays,
+// and neither an unfinished result nor a scratch folder is left behind.
+TEST_F(CommandLineOcr, AStopDuringRecognitionLeavesNothingBehind) {
+    QTemporaryDir standIns;
+    fake::writeConverter(standIns.path(), "tesseract",
+                         "case \"$1\" in\n"
+                         "  --list-langs) echo 'List of available languages (1):'; echo eng;;\n"
+                         "  *) sleep 600 & echo $! >> \"$HERE/pids\"; echo $$ >> \"$HERE/pids\";\n"
+                         "     touch \"$HERE/started\"; wait;;\n"
+                         "esac\n");
+    QFile earlier(result());
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier result") > 0);
+    earlier.close();
+
+    QProcess process;
+    e2e::start(process, {"--convert", "--output-dir", out_, "--ocr", "eng", pdf_},
+               withStandIns(standIns.path()));
+    ASSERT_TRUE(fake::waitUntil(
+        [&] { return QFileInfo::exists(QDir(standIns.path()).filePath("started")); }, 60000));
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    const e2e::Outcome outcome = e2e::finish(process);
+
+    EXPECT_EQ(outcome.exitCode, 128 + SIGTERM) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains("1 stopped while converting")) << outcome.err.toStdString();
+    EXPECT_EQ(fake::readAll(result()), QByteArray("earlier result"));
+    EXPECT_EQ(QDir(out_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"scan.djvu"}));
+    EXPECT_TRUE(QDir(work_.path())
+                    .entryList({"tessarine-run-*"}, QDir::AllEntries | QDir::Hidden)
+                    .isEmpty());
+    QFile pids(QDir(standIns.path()).filePath("pids"));
+    ASSERT_TRUE(pids.open(QIODevice::ReadOnly));
+    for (const QByteArray& pid : pids.readAll().split('\n')) {
+        if (!pid.trimmed().isEmpty()) {
+            EXPECT_TRUE(fake::waitUntil([&] { return !fake::processAlive(pid.toLongLong()); }))
+                << "tesseract process " << pid.toStdString() << " still runs";
+        }
+    }
 }

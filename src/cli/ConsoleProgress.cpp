@@ -43,7 +43,7 @@ void addRecognition(SummaryFacts& tally, const QString& source, const Recognitio
     for (const int page : done.failedPages) {
         pages << QString::number(page);
     }
-    const QString which = pages.isEmpty() ? QStringLiteral("pages")
+    const QString which = pages.isEmpty() ? QStringLiteral("no page was recognised")
                           : pages.size() == 1
                               ? QStringLiteral("page ") + pages.first()
                               : QStringLiteral("pages ") + pages.join(QStringLiteral(", "));

@@ -104,10 +104,20 @@ void TextRecognition::onSurveyed(const QByteArray& output) {
     startMore();
 }
 
+// Starts pages up to the count allowed; once none is left, the texts are written. A page
+// whose program cannot be started ends within the loop, which then goes on (no recursion).
 void TextRecognition::startMore() {
+    if (startingMore_) {
+        return;
+    }
+    startingMore_ = true;
     while (!stopped_ && running_ < request_.parallel && !waiting_.isEmpty()) {
         ++running_;
         renderPage(waiting_.takeFirst());
+    }
+    startingMore_ = false;
+    if (!stopped_ && running_ == 0 && waiting_.isEmpty()) {
+        writeTexts();
     }
 }
 
@@ -157,7 +167,7 @@ void TextRecognition::takePageText(int page) {
         texts_.append(PageTextEntry{page, text});
     }
     ++outcome_.tally.recognisedPages;
-    pageEnded(page);
+    pageEnded();
 }
 
 void TextRecognition::pageFailed(int page, const QString& reason) {
@@ -165,16 +175,12 @@ void TextRecognition::pageFailed(int page, const QString& reason) {
     if (outcome_.tally.reason.isEmpty()) {
         outcome_.tally.reason = QStringLiteral("page %1: %2").arg(page).arg(reason);
     }
-    pageEnded(page);
+    pageEnded();
 }
 
-void TextRecognition::pageEnded(int) {
+void TextRecognition::pageEnded() {
     --running_;
-    if (running_ > 0 || !waiting_.isEmpty()) {
-        startMore();
-        return;
-    }
-    writeTexts();
+    startMore();
 }
 
 void TextRecognition::writeTexts() {

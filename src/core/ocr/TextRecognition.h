@@ -76,7 +76,7 @@ private:
     void recognisePage(int page);
     void takePageText(int page);
     void pageFailed(int page, const QString& reason);
-    void pageEnded(int page);
+    void pageEnded();
     void writeTexts();
     void takeTextedDocument();
     void textsLost(const QString& reason);
@@ -92,6 +92,7 @@ private:
     QList<PageTextEntry> texts_;
     QList<RecognitionChild*> children_;
     int running_ = 0;
+    bool startingMore_ = false;
     bool stopped_ = false;
     RecognitionOutcome outcome_;
 };

@@ -37,7 +37,9 @@ uid=$(id -u "$user")
 gid=$(id -g "$user")
 
 stage=$(mktemp -d /tmp/tessarine-unprivileged.XXXXXX)
-trap 'rm -rf "$stage"' EXIT
+# A helper a test left running as the user may still write there: it is ended first, and a
+# clean-up that fails never turns the tests' verdict.
+trap 'pkill -KILL -u "$uid" 2>/dev/null; rm -rf "$stage" || true' EXIT
 chmod 755 "$stage"
 mkdir -p "$stage/bin" "$stage/home" "$stage/tmp" "$stage/runtime"
 cp "$build/tessarine-studio" "$stage/bin/"

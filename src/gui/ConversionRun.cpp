@@ -9,11 +9,14 @@
 #include "core/report/ErrorReport.h"
 #include "core/report/ReportLocations.h"
 #include "core/report/ReportSteps.h"
+#include "core/results/ResultIdentity.h"
 #include "gui/Dialogs.h"
 #include "gui/RunDisplay.h"
 #include "gui/RunMessage.h"
 #include "gui/RunRows.h"
 #include "gui/filelist/FileListModel.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -78,6 +81,7 @@ void ConversionRun::start() {
         // One runner for the whole run, one file at a time; each file's settings come with
         // it (see next()).
         begunAt_.clear();
+        wroteInto_.clear();
         runner_ = new BatchRunner(RunSettings(), 1, this);
         connect(runner_, &BatchRunner::fileStarted, this, &ConversionRun::onFileStarted);
         connect(runner_, &BatchRunner::fileEnded, this, &ConversionRun::onFileEnded);
@@ -152,8 +156,21 @@ void ConversionRun::onFileStarted(int index) {
                               item.refusal.isEmpty());
 }
 
-void ConversionRun::onFileEnded() {
+void ConversionRun::onFileEnded(int index) {
+    const std::optional<ConversionResult>& result = runner_->tally().result(index);
+    if (result && result->converted) {
+        wroteInto_.insert(QFileInfo(result->outputPath).path());
+    }
     display_->showFileEnded(*proc_);
+}
+
+// Records whose results are gone (deleted since) are removed from the folders this run
+// wrote to; see removeOrphanRecords.
+void ConversionRun::removeOrphanRecordsWrittenTo() {
+    for (const QString& folder : std::as_const(wroteInto_)) {
+        removeOrphanRecords(folder);
+    }
+    wroteInto_.clear();
 }
 
 void ConversionRun::finishRun() {
@@ -163,6 +180,7 @@ void ConversionRun::finishRun() {
     proc.step(Step::SayRunResult,
               [&] { message(runMessage(tally, ui_.programFolder), tally.failedCount() != 0); });
     endRunner();  // called from its finished(): deleted once that has returned
+    removeOrphanRecordsWrittenTo();
     proc_.reset();
     emit finished();
 }
@@ -182,6 +200,7 @@ void ConversionRun::stop() {
     disconnect(runner_, nullptr, this, nullptr);
     runner_->stop(500);
     endRunner();
+    removeOrphanRecordsWrittenTo();
     display_->clear();
     proc_.reset();
     emit finished();

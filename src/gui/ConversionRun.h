@@ -7,6 +7,7 @@
 #include "gui/WindowState.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -82,7 +83,8 @@ private:
     BatchItem itemFor(const QString& source);
 
     void onFileStarted(int index);
-    void onFileEnded();
+    void onFileEnded(int index);
+    void removeOrphanRecordsWrittenTo();
     void finishRun();
     void endRunner();
     void message(const QString& text, bool warning);
@@ -95,5 +97,6 @@ private:
     BatchRunner* runner_ = nullptr;  // a child, deleted later when its run has ended
     ConverterHelp help_;  // whether each converter takes -j: every processor for the one file
     QString commandLine_;
-    QList<int> begunAt_;  // by file: its 1-based place among the rows begun
+    QList<int> begunAt_;       // by file: its 1-based place among the rows begun
+    QSet<QString> wroteInto_;  // the folders where results of this run were placed
 };

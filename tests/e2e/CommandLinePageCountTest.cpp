@@ -2,7 +2,7 @@
 // The command line counts its sources' pages in a child process: a stop during a long count
 // ends the run and the child at once, instead of waiting for the PDF library.
 
-#include "core/documents/PageCountService.h"
+#include "core/documents/DocumentService.h"
 #include "support/FakeConverter.h"
 #include "support/FileTree.h"
 #include "support/ProcessState.h"
@@ -33,7 +33,7 @@ qint64 countingChildOf(qint64 parent) {
         const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
         const QByteArray commandLine = fake::readAll(QStringLiteral("/proc/%1/cmdline").arg(pid));
         if (fields.size() > 1 && fields[1].toLongLong() == parent &&
-            commandLine.contains(kCountPagesArgument)) {
+            commandLine.contains(kReadDocumentsArgument)) {
             return pid;
         }
     }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/results/ResultIdentity.h"
 #include "gui/AppContext.h"
 #include "gui/ConversionRun.h"
 #include "gui/OutputOptions.h"
@@ -6,6 +7,7 @@
 #include "gui/filelist/FileListModel.h"
 #include "gui/filelist/FileListView.h"
 #include "pdfgen/PdfWriter.h"
+#include "platform/ResultRecords.h"
 #include "support/FakeConverter.h"
 #include "support/ProcessState.h"
 #include "support/ScopedEnv.h"
@@ -105,6 +107,34 @@ TEST_F(ConversionRunTest, ConvertsEveryRowWithProgressAndEndsIdle) {
     EXPECT_EQ(conversionRun(*w).lastCommandLine(),
               "\"" + QDir::toNativeSeparators(converterFolder() + "/pdf2djvu") + "\" -o \"" + out +
                   "/d.djvu\" \"" + last + "\"");
+}
+
+// A record file (as on a file system without attributes) of a result since deleted.
+void leaveOrphanRecord(const QString& folder) {
+    const QString unfinished = folder + "/.gone.part";
+    const QString result = folder + "/gone.djvu";
+    ASSERT_TRUE(fake::writeFile(unfinished, fake::kDjvuBytes));
+    UnfinishedRecord made =
+        recordOnUnfinishedResult(unfinished, SourceIdentity{QStringLiteral("x.pdf"), 10, 1000, {}});
+    made.onFile = false;
+    ASSERT_TRUE(QFile::rename(unfinished, result));
+    ASSERT_TRUE(recordMovedResult(result, made));
+    ASSERT_TRUE(QFile::remove(result));
+}
+
+int recordFileCount(const QString& folder) {
+    return static_cast<int>(
+        QDir(folder + "/" + recordFolderName()).entryList(QDir::Files | QDir::Hidden).size());
+}
+
+TEST_F(ConversionRunTest, ARunRemovesTheRecordsOfResultsGoneFromTheFoldersItWroteTo) {
+    installConverter(kCountRun + fake::kWriteDjvu);
+    leaveOrphanRecord(out);
+    ASSERT_EQ(recordFileCount(out), 1);
+    addSource("a.pdf");
+    ASSERT_TRUE(f.convert());
+    EXPECT_EQ(messages(), QStringList({"Done."}));
+    EXPECT_EQ(recordFileCount(out), 0);
 }
 
 TEST_F(ConversionRunTest, FailuresAreReportedAndGoodFilesStillConverted) {

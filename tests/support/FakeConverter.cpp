@@ -3,6 +3,7 @@
 
 #include "core/converter/ConverterProcess.h"
 #include "core/documents/PageCounter.h"
+#include "core/documents/ResultChecker.h"
 #include "core/results/OutputClaims.h"
 
 #include <QCoreApplication>
@@ -159,14 +160,16 @@ OneFileJob::OneFileJob(const QString& source, const QString& output, const QStri
       request_(source, output),
       ownClaims_(claims ? nullptr : std::make_unique<OutputClaims>()),
       claims_(claims ? claims : ownClaims_.get()),
-      counter_(std::make_unique<PageCounter>()) {}
+      counter_(std::make_unique<PageCounter>()),
+      checker_(std::make_unique<ResultChecker>()) {}
 
 OneFileJob::~OneFileJob() = default;
 
 ConversionJob& OneFileJob::job() {
     if (!job_) {
-        job_ = std::make_unique<ConversionJob>(
-            request_, std::make_shared<const RunSettings>(settings_), *claims_, *counter_);
+        job_ = std::make_unique<ConversionJob>(request_,
+                                               std::make_shared<const RunSettings>(settings_),
+                                               *claims_, *counter_, *checker_);
     }
     return *job_;
 }

@@ -16,6 +16,7 @@
 class ConverterProcess;
 class OutputClaims;
 class PageCounter;
+class ResultChecker;
 
 // Helpers for converter tests: stand-in converters written as small shell scripts at test
 // time, and a minimal PDF document.
@@ -85,6 +86,8 @@ public:
 
     RunSettings& settings() { return settings_; }
     FileRequest& request() { return request_; }
+    // Where the job's result is checked (see ResultChecker).
+    ResultChecker& checker() { return *checker_; }
     // Made on first use; it claims its output then.
     ConversionJob& job();
     // Queues the source for counting, so that the result is judged against its pages.
@@ -100,6 +103,7 @@ private:
     std::unique_ptr<OutputClaims> ownClaims_;
     OutputClaims* claims_;
     std::unique_ptr<PageCounter> counter_;
+    std::unique_ptr<ResultChecker> checker_;
     std::unique_ptr<ConversionJob> job_;
 };
 

@@ -7,14 +7,14 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;
 #endif
 
-#include "core/documents/PageCountService.h"
+#include "core/documents/DocumentService.h"
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    // A test program is its own page counter, as the program is (see PageCounter).
-    if (isPageCountServiceCall(argc, argv)) {
-        return runPageCountService(stdin, stdout);
+    // A test program is its own document reader, as the program is (see DocumentService.h).
+    if (isDocumentServiceCall(argc, argv)) {
+        return runDocumentService(stdin, stdout);
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

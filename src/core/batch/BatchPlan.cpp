@@ -2,7 +2,6 @@
 #include "core/batch/BatchPlan.h"
 
 #include "core/batch/WorkLanes.h"
-#include "core/documents/DjvuFileCheck.h"
 #include "core/results/OutputClaims.h"
 
 #include <QFileInfo>
@@ -64,15 +63,11 @@ BatchPlan planBatch(const QList<BatchFile>& files, const Shard& shard, bool skip
     return plan;
 }
 
+// The result's bytes are proven by the hash in its record, taken when the result had passed
+// the full check in the reading child (see ResultChecker.h): nothing of the file is parsed
+// here, in the batch's own process.
 ResultCheck checkUpToDate(const QString& output, const SourceIdentity& source) {
-    ResultCheck check = checkExistingResult(output, source);
-    // The whole structure is checked, not only the header: a result with a good header and a
-    // damaged body is converted again.
-    if (check.state == ExistingResult::UpToDate && !checkDjvuFile(output).isSound()) {
-        check = {ExistingResult::Changed,
-                 QStringLiteral("converted again: the earlier result is damaged")};
-    }
-    return check;
+    return checkExistingResult(output, source);
 }
 
 void removeOrphanRecordsOf(const QList<BatchItem>& items) {

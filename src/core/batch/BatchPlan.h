@@ -44,9 +44,10 @@ struct BatchPlan {
 BatchPlan planBatch(const QList<BatchFile>& files, const Shard& shard, bool skipUpToDate,
                     const QStringList& converterOptions = {});
 
-// Whether `output` may be left as the result of `source`: a sound DjVu document whose record
-// proves it was made from that source as it is now, with those converter options (see
-// ResultIdentity.h). Otherwise the reason why the file is converted again.
+// Whether `output` may be left as the result of `source`: a file of this user whose record
+// (of this user) proves it was made from that source as it is now, with those converter
+// options, and holds the hash of its bytes as they were when it passed the result's check
+// (see ResultIdentity.h). Otherwise the reason why the file is converted again.
 ResultCheck checkUpToDate(const QString& output, const SourceIdentity& source);
 
 // Removes the records of results that are gone (see removeOrphanRecords) from each folder

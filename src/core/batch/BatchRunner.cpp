@@ -2,6 +2,7 @@
 #include "core/batch/BatchRunner.h"
 
 #include "core/documents/PageCounter.h"
+#include "core/documents/ResultChecker.h"
 #include "core/job/ConversionJob.h"
 
 #include <QFileInfo>
@@ -11,7 +12,8 @@
 BatchRunner::BatchRunner(RunSettings settings, int jobs, QObject* parent)
     : QObject(parent),
       settings_(std::make_shared<const RunSettings>(std::move(settings))),
-      jobs_(std::max(1, jobs)) {}
+      jobs_(std::max(1, jobs)),
+      checker_(std::make_unique<ResultChecker>()) {}
 
 BatchRunner::~BatchRunner() {
     stopping_ = true;
@@ -93,7 +95,8 @@ std::optional<int> BatchRunner::takeNext() {
 // Makes the file's job, which claims its output name.
 int BatchRunner::take(Item item) {
     const int index = takenCount();
-    auto job = std::make_unique<ConversionJob>(std::move(item), settings_, claims_, *pageCounter_);
+    auto job = std::make_unique<ConversionJob>(std::move(item), settings_, claims_, *pageCounter_,
+                                               *checker_);
     connect(job.get(), &ConversionJob::ended, this, [this, index] { onJobEnded(index); });
     connect(job.get(), &ConversionJob::pagesDoneChanged, this,
             [this, index](int pages) { emit pagesDone(index, pages); });

@@ -17,6 +17,7 @@
 
 class ConversionJob;
 class PageCounter;
+class ResultChecker;
 
 // Converts files with up to `jobs` converters running at once, without threads: it only
 // schedules. Each file becomes a ConversionJob, which owns its conversion from the claim of
@@ -118,6 +119,7 @@ private:
     int jobs_;
     std::unique_ptr<PageCounter> ownCounter_;
     PageCounter* pageCounter_ = nullptr;
+    std::unique_ptr<ResultChecker> checker_;     // outlives every job
     std::unique_ptr<ListItemSource> ownSource_;  // for start(items)
     BatchItemSource* source_ = nullptr;
     bool sourceDrained_ = false;

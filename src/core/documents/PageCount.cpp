@@ -47,6 +47,26 @@ ddjvu_status_t waitForDocument(ddjvu_context_t* context, ddjvu_document_t* docum
     return status;
 }
 
+// True when DjVuLibre reads the information (size, resolution) of every page: each page's
+// INFO chunk is decoded, not only the directory that names the pages.
+bool readsEveryPageInfo(ddjvu_context_t* context, ddjvu_document_t* document, int pages) {
+    for (int page = 0; page < pages; ++page) {
+        ddjvu_pageinfo_t info{};
+        ddjvu_status_t status = ddjvu_document_get_pageinfo(document, page, &info);
+        while (status < DDJVU_JOB_OK) {
+            ddjvu_message_wait(context);
+            while (ddjvu_message_peek(context)) {
+                ddjvu_message_pop(context);
+            }
+            status = ddjvu_document_get_pageinfo(document, page, &info);
+        }
+        if (status != DDJVU_JOB_OK || info.width <= 0 || info.height <= 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 PageCount countPdfPages(const QString& path) {
@@ -99,5 +119,8 @@ PageCount countDjvuPages(const QString& path) {
         return std::nullopt;
     }
     const int pages = ddjvu_document_get_pagenum(document.get());
-    return pages > 0 ? PageCount(pages) : std::nullopt;
+    if (pages <= 0 || !readsEveryPageInfo(context.get(), document.get(), pages)) {
+        return std::nullopt;
+    }
+    return pages;
 }

@@ -3,28 +3,25 @@
 
 #include "core/documents/PageCount.h"
 
-#include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 #include <memory>
 
-class QProcess;
+class ReaderChild;
 
 // Counts the pages of a run's sources ahead of the converter, one file at a time, in a
-// child process (see PageCountService.h) that this program starts like a converter: in a
-// process group of its own, ended when this program ends, with a memory limit of its own
-// and a time limit for each file. So a document that would take gigabytes or minutes in
-// the PDF library costs neither this program's memory nor its time: a count that fails,
-// runs out of memory or time leaves that file's pages unknown (an empty PageCount), the
-// converter's own verdict decides then, and the next file gets a fresh child. Destroying
-// the counter ends the child at once. Each count is kept for the run under the file's path,
-// size and modification time: a file changed since its count (same path, other size or
-// time) is unknown again until it is counted anew. Used on the thread that made it.
+// reading child (see ReaderChild and DocumentService.h): a document that would take
+// gigabytes or minutes in the PDF library costs neither this program's memory nor its time.
+// A count that fails, runs out of memory or time leaves that file's pages unknown (an empty
+// PageCount), the converter's own verdict decides then, and the next file gets a fresh
+// child. Destroying the counter ends the child at once. Each count is kept for the run under
+// the file's path, size and modification time: a file changed since its count (same path,
+// other size or time) is unknown again until it is counted anew. Used on the thread that
+// made it.
 //
 //     PageCounter counter;
 //     connect(&counter, &PageCounter::counted, ...);   // one signal per file counted
@@ -34,10 +31,11 @@ class QProcess;
 //
 // Who else can write here: sources may lie in folders other users or machines write to,
 // and may be replaced while they are counted. The child opens each file once, without
-// waiting (a FIFO or device is never read) and counts from that open file; a file replaced
-// after its count has another size or time and is no longer known. The count of a file
-// swapped for another one of the same size and time within the same second cannot be told
-// apart: the converter's page lines and the result's check still see the real document.
+// waiting (a FIFO or device is never read) and counts from that open file; the file's size
+// and time are taken before it is asked for, so a file replaced after that has another size
+// or time and is no longer known. The count of a file swapped for another one of the same
+// size and time within the same second cannot be told apart: the converter's page lines and
+// the result's check still see the real document.
 class PageCounter : public QObject {
     Q_OBJECT
 public:
@@ -62,11 +60,10 @@ public:
     // Files queued and not yet counted.
     int waitingCount() const;
 
-    // The program started as the counting child with kCountPagesArgument: by default this
-    // program itself. And the time one file may take, by default kCountTimeLimitMs (see
-    // PageCountService.h).
-    void setCountingProgram(const QString& program) { program_ = program; }
-    void setTimeLimit(int milliseconds) { timeLimit_.setInterval(milliseconds); }
+    // The program started as the reading child: by default this program itself. And the
+    // time one file may take, by default kCountTimeLimitMs (see DocumentService.h).
+    void setCountingProgram(const QString& program);
+    void setTimeLimit(int milliseconds);
 
 signals:
     // A file has been counted; `pages` is empty when it could not be.
@@ -89,18 +86,9 @@ private:
 
     static Stamp stampOf(const QString& path);
     const Entry* currentEntry(const QString& source, const Stamp& now) const;
-    void countNext();
-    bool startChild();
-    void endChild();
-    void takeAnswer();
-    void finishCurrent(PageCount pages);
+    void finish(const QString& source, PageCount pages);
 
     QHash<QString, Entry> entries_;  // every file queued, counted or not
-    QStringList waiting_;
-    QString current_;  // the file the child is counting; empty when none
-    Stamp currentStamp_;
-    QByteArray answer_;
-    QString program_;
-    std::unique_ptr<QProcess> child_;
-    QTimer timeLimit_;
+    int waiting_ = 0;
+    std::unique_ptr<ReaderChild> child_;
 };

@@ -3,6 +3,7 @@
 
 #include "core/converter/ConverterProcess.h"
 #include "core/documents/PageCounter.h"
+#include "core/documents/ResultChecker.h"
 #include "core/job/JobVerdict.h"
 #include "core/ocr/TextRecognition.h"
 #include "core/results/OutputClaims.h"
@@ -14,12 +15,14 @@
 #include <QTimer>
 
 ConversionJob::ConversionJob(FileRequest request, std::shared_ptr<const RunSettings> runSettings,
-                             OutputClaims& claims, PageCounter& counter, QObject* parent)
+                             OutputClaims& claims, PageCounter& counter, ResultChecker& checker,
+                             QObject* parent)
     : QObject(parent),
       request_(std::move(request)),
       settings_(request_.settings ? request_.settings : std::move(runSettings)),
       claims_(claims),
       counter_(counter),
+      checker_(checker),
       output_(request_.outputPath) {
     // A refused file takes no name from the others.
     if (request_.refusal.isEmpty()) {
@@ -161,12 +164,26 @@ void ConversionJob::judge() {
         end(*failure);
         return;
     }
-    keepResult();
+    checkResult();
 }
 
-void ConversionJob::keepResult() {
-    const auto checked =
-        checkWrittenResult(unfinished_, counter_.knownPages(request_.source), output_);
+// The written file is read in the checker's child, never here; the job waits for its
+// answer without blocking the thread, and a stop meanwhile ends it at once.
+void ConversionJob::checkResult() {
+    checking_ = true;
+    awaitingCheck_ = connect(&checker_, &ResultChecker::checked, this,
+                             [this](const QString& written, const ResultReading& reading) {
+                                 if (checking_ && written == unfinished_) {
+                                     checking_ = false;
+                                     disconnect(awaitingCheck_);
+                                     keepResult(reading);
+                                 }
+                             });
+    checker_.check(unfinished_);
+}
+
+void ConversionJob::keepResult(const ResultReading& reading) {
+    const auto checked = judgeWrittenResult(reading, counter_.knownPages(request_.source), output_);
     if (const auto* failure = std::get_if<ConversionResult>(&checked)) {
         end(*failure);
         return;
@@ -233,6 +250,12 @@ void ConversionJob::end(const ConversionResult& result) {
 }
 
 void ConversionJob::stop(int graceMs) {
+    if (checking_) {
+        checking_ = false;
+        disconnect(awaitingCheck_);
+        end(fail(FailureKind::Stopped, QStringLiteral("the conversion was stopped")));
+        return;
+    }
     if (recognition_) {
         recognition_->stop();
         std::exchange(recognition_, nullptr)->deleteLater();

@@ -18,19 +18,22 @@ class TextRecognition;
 struct RecognitionOutcome;
 class OutputClaims;
 class PageCounter;
+class ResultChecker;
+struct ResultReading;
 class QTimer;
 
 // One file's conversion, from the claim of its output name to its verdict. The job owns the
 // converter process, its time limit and its page lines, waits for its source's page count,
-// and judges the result: only a proven one (a sound DjVu document that DjVuLibre reads, with
-// as many pages as its source when the count is known) replaces the output file. The
+// and judges the result: only a proven one (a sound DjVu document whose every page DjVuLibre
+// reads in the checker's child, with as many pages as its source when the count is known)
+// replaces the output file. The
 // converter writes into a new unfinished file in the output folder (see ResultPlacement.h),
 // so a failed or stopped conversion never leaves a half-written file or destroys an earlier
 // result. Only a regular file is handed to the converter. A write-protected output is kept
 // (the file fails). With text recognition (RunSettings::ocrLanguages), the proven result's
 // pages without text get theirs (see TextRecognition.h) before it replaces the output.
 //
-//     ConversionJob job(request, settings, claims, counter);   // claims the output name
+//     ConversionJob job(request, settings, claims, counter, checker);  // claims the output
 //     connect(&job, &ConversionJob::ended, ...);               // then read job.result()
 //     if (job.start(threads) == ConversionJob::Start::Ended) { /* failed at once */ }
 class ConversionJob : public QObject {
@@ -44,10 +47,11 @@ public:
     };
 
     // Claims the output name from the run's claims (see OutputClaims::claimFor). The
-    // request's own settings win over `runSettings`; the claims and the counter must
-    // outlive the job.
+    // request's own settings win over `runSettings`; the claims, the counter of sources'
+    // pages and the checker of results must outlive the job.
     ConversionJob(FileRequest request, std::shared_ptr<const RunSettings> runSettings,
-                  OutputClaims& claims, PageCounter& counter, QObject* parent = nullptr);
+                  OutputClaims& claims, PageCounter& counter, ResultChecker& checker,
+                  QObject* parent = nullptr);
     ~ConversionJob() override;
 
     ConversionJob(const ConversionJob&) = delete;
@@ -71,7 +75,8 @@ public:
     // as it stands; ended() follows before this returns.
     void stop(int graceMs);
 
-    bool isRunning() const { return process_ != nullptr; }
+    // Its converter runs, or its result is being checked.
+    bool isRunning() const { return process_ != nullptr || checking_; }
     bool hasEnded() const { return ended_; }
     // The pages its converter has told done (with page lines on).
     int pagesDone() const;
@@ -90,7 +95,8 @@ private:
     void onConverterEnded();
     bool waitForCount();
     void judge();
-    void keepResult();
+    void checkResult();
+    void keepResult(const ResultReading& reading);
     void recogniseText();
     void onTextRecognised(const RecognitionOutcome& outcome);
     void placeCheckedResult();
@@ -102,6 +108,7 @@ private:
     std::shared_ptr<const RunSettings> settings_;
     OutputClaims& claims_;
     PageCounter& counter_;
+    ResultChecker& checker_;
     QString output_;
     bool sharesOutput_ = false;
     bool existedAtClaim_ = false;
@@ -117,6 +124,8 @@ private:
     bool stopping_ = false;
     bool countAwaited_ = false;
     QMetaObject::Connection awaitingCount_;
+    bool checking_ = false;
+    QMetaObject::Connection awaitingCheck_;
     bool ended_ = false;
     ConversionResult result_;
     PageCount resultPages_;

@@ -3,6 +3,7 @@
 
 #include "core/converter/ConverterProcess.h"
 #include "core/documents/DjvuFileCheck.h"
+#include "core/documents/DocumentService.h"
 #include "core/paths/PathIdentity.h"
 #include "platform/FileReplace.h"
 
@@ -147,14 +148,20 @@ std::optional<ConversionResult> failureOfConverterRun(const ConverterProcess& pr
     return std::nullopt;
 }
 
-std::variant<int, ConversionResult> checkWrittenResult(const QString& written, PageCount expected,
-                                                       const QString& output) {
-    const DjvuCheck structure = checkDjvuFile(written);
-    if (!structure.isSound()) {
-        return ConversionResult::failed(FailureKind::NoOutput, damagedOutputReason(structure.fault),
+std::variant<int, ConversionResult> judgeWrittenResult(const ResultReading& reading,
+                                                       PageCount expected, const QString& output) {
+    if (!reading.answered) {
+        return ConversionResult::failed(
+            FailureKind::NoOutput,
+            QStringLiteral("the result could not be checked: reading it ran out of time or "
+                           "memory"),
+            output);
+    }
+    if (reading.fault != DjvuFault::None) {
+        return ConversionResult::failed(FailureKind::NoOutput, damagedOutputReason(reading.fault),
                                         output);
     }
-    const PageCount pages = countDjvuPages(written);
+    const PageCount& pages = reading.pages;
     if (!pages) {
         return ConversionResult::failed(
             FailureKind::NoOutput,

@@ -10,6 +10,7 @@
 #include <variant>
 
 class ConverterProcess;
+struct ResultReading;
 
 // The judgements a job passes on one file, each a pure reading of the file system or of the
 // ended converter.
@@ -28,11 +29,11 @@ std::optional<ConversionResult> refusalBeforeStart(const QString& source, const 
 std::optional<ConversionResult> failureOfConverterRun(const ConverterProcess& process,
                                                       int timeLimitSeconds, const QString& output);
 
-// The pages of the file the converter wrote, when it is a sound DjVu document (see
-// DjvuFileCheck.h) that DjVuLibre reads with as many pages as its source (when `expected` is
-// known); otherwise the failure.
-std::variant<int, ConversionResult> checkWrittenResult(const QString& written, PageCount expected,
-                                                       const QString& output);
+// The pages of the file the converter wrote, when its reading (see ResultChecker) found a
+// sound DjVu document (see DjvuFileCheck.h) whose every page DjVuLibre reads, with as many
+// pages as its source (when `expected` is known); otherwise the failure.
+std::variant<int, ConversionResult> judgeWrittenResult(const ResultReading& reading,
+                                                       PageCount expected, const QString& output);
 
 // "... is write-protected; it was kept".
 QString writeProtectedReason(const QString& output);

@@ -115,6 +115,10 @@ QStringList djvusedArguments(const QString& document, const QString& script) {
     return {QStringLiteral("-f"), script, document};
 }
 
+QStringList pageCountArguments(const QString& document) {
+    return {document, QStringLiteral("-e"), QStringLiteral("n")};
+}
+
 namespace {
 
 class RecognitionToolProfile : public ConverterProfile {

@@ -44,6 +44,9 @@ QStringList pageImageArguments(const QString& document, int page, const QString&
 // The arguments that run a djvused script on the document.
 QStringList djvusedArguments(const QString& document, const QString& script);
 
+// The arguments that ask djvused for the document's number of pages.
+QStringList pageCountArguments(const QString& document);
+
 // The profile the recognition's programs run with (see ConverterProcess.h): their own
 // threads off (OMP_THREAD_LIMIT=1), as the pages are recognised side by side; the last line
 // of the error output as the reason of a failure.

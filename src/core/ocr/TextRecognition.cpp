@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/ocr/TextRecognition.h"
 
-#include "core/documents/DjvuFileCheck.h"
 #include "core/ocr/RecognitionChild.h"
 #include "core/ocr/TesseractProfile.h"
 #include "core/results/ResultPlacement.h"
@@ -212,19 +211,27 @@ void TextRecognition::writeTexts() {
                  });
 }
 
-// The document djvused wrote must be as sound as the result it was made from, with as many
-// pages, before it takes the result's place.
+// The document djvused wrote must open in DjVuLibre with as many pages as the result it was
+// made from before it takes the result's place; it is read in a child (djvused), never here.
 void TextRecognition::takeTextedDocument() {
-    const DjvuCheck check = checkDjvuFile(outcome_.textedDocument);
-    if (!check.isSound()) {
-        textsLost(QStringLiteral("djvused wrote a damaged document: ") +
-                  djvuFaultText(check.fault));
-    } else if (check.pages != request_.pages) {
-        textsLost(
-            QStringLiteral("djvused wrote %1 of %2 pages").arg(check.pages).arg(request_.pages));
-    } else {
-        finish();
-    }
+    RecognitionChild* child = newChild();
+    child->keepOutput(256);
+    child->start(djvuEditorProgram(), pageCountArguments(outcome_.textedDocument),
+                 request_.timeLimitSeconds, [this, child](const QString& failure) {
+                     children_.removeOne(child);
+                     child->deleteLater();
+                     bool counted = false;
+                     const int pages = child->output().trimmed().toInt(&counted);
+                     if (!failure.isEmpty()) {
+                         textsLost(QStringLiteral("its document could not be read: ") + failure);
+                     } else if (!counted || pages != request_.pages) {
+                         textsLost(QStringLiteral("its document has %1 of %2 pages")
+                                       .arg(counted ? pages : 0)
+                                       .arg(request_.pages));
+                     } else {
+                         finish();
+                     }
+                 });
 }
 
 // The texts could not be added: the pages recognised are left without text too.

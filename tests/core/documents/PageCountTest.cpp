@@ -175,7 +175,8 @@ TEST_F(PageCountTest, CounterEndsWithoutCountingWhatIsStillWaiting) {
 
     counter.reset();  // while the first file is counted and the others wait
     EXPECT_FALSE(fake::processAlive(child)) << "the counting child ended with the counter";
-    EXPECT_EQ(fake::readAll(path("asked")), held.toUtf8() + "\n") << "no waiting file was asked";
+    EXPECT_EQ(fake::readAll(path("asked")), "P" + held.toUtf8() + "\n")
+        << "no waiting file was asked";
     QCoreApplication::processEvents();
     EXPECT_TRUE(counted.isEmpty()) << "nothing is said of a count after the counter ended";
 }

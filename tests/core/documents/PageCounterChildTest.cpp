@@ -3,7 +3,7 @@
 // child, not this process; a count that hangs ends with the time limit and the next file
 // gets a fresh child; ending the counter ends its child at once.
 
-#include "core/documents/PageCountService.h"
+#include "core/documents/DocumentService.h"
 #include "core/documents/PageCounter.h"
 
 #include "support/FakeConverter.h"

@@ -195,4 +195,5 @@ TEST(TesseractLanguages, ProgramsGetTheirArgumentsOneByOne) {
               QStringList({"-format=tiff", "-page=12", "/o/.part", "/s/p.tif"}));
     EXPECT_EQ(djvusedArguments("/o/.part", "/s/x.djvused"),
               QStringList({"-f", "/s/x.djvused", "/o/.part"}));
+    EXPECT_EQ(pageCountArguments("/o/.t.part"), QStringList({"/o/.t.part", "-e", "n"}));
 }

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+class QProcess;
+
+// One child process that reads documents for this program (see DocumentService.h), asked
+// one request at a time in the order they came. The child is started like a converter: in
+// a process group of its own, ended when this program ends, without input but the requests,
+// under its own memory limit, and each request under a time limit. A request that runs out
+// of time ends the child (its process group with it), one whose child ends (out of memory, a
+// crash) or cannot be started is answered with an empty line, and the next request gets a
+// fresh child. Destroying the object ends the child at once; requests still waiting are
+// dropped without an answer. Used on the thread that made it.
+//
+//     ReaderChild child;
+//     connect(&child, &ReaderChild::answered, ...);   // (key, line), line empty on failure
+//     child.ask(path, documentRequest(DocumentRequest::SourcePages, path));
+//
+// Who else can write here: the requests go over a pipe of the child's own; the program
+// started is this program itself (or one set by a test), found by its own path.
+class ReaderChild : public QObject {
+    Q_OBJECT
+public:
+    explicit ReaderChild(QObject* parent = nullptr);
+    ~ReaderChild() override;
+
+    ReaderChild(const ReaderChild&) = delete;
+    ReaderChild& operator=(const ReaderChild&) = delete;
+
+    // The program started with kReadDocumentsArgument: by default this program itself.
+    void setProgram(const QString& program) { program_ = program; }
+    // The time a request may take when it names none; by default kCountTimeLimitMs.
+    void setTimeLimit(int milliseconds) { defaultLimitMs_ = milliseconds; }
+
+    // Queues `request` (see DocumentService.h) under `key`; answered(key, ...) follows, never
+    // before this returns. `timeLimitMs` 0 takes the default.
+    void ask(const QString& key, const QByteArray& request, int timeLimitMs = 0);
+    // Requests queued and not yet answered, the one being read included.
+    int pendingCount() const;
+
+signals:
+    // The child's answer line without its line break; empty when it gave none.
+    void answered(const QString& key, const QByteArray& line);
+
+private:
+    struct Request {
+        QString key;
+        QByteArray bytes;
+        int timeLimitMs = 0;
+    };
+
+    void askNext();
+    bool startChild();
+    void endChild();
+    void takeAnswer();
+    void finishCurrent(const QByteArray& line);
+
+    QList<Request> waiting_;
+    QString current_;  // the key of the request being read; empty when none
+    bool busy_ = false;
+    QByteArray answer_;
+    QString program_;
+    int defaultLimitMs_;
+    std::unique_ptr<QProcess> child_;
+    QTimer timeLimit_;
+};

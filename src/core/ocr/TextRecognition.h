@@ -34,10 +34,15 @@ struct RecognitionOutcome {
 // Tesseract, without blocking: djvused tells which pages have text and their sizes; each
 // other page is rendered by ddjvu at its own size and resolution and recognised by one
 // Tesseract, `parallel` pages at once; then djvused writes the document with all the new
-// texts as a new unfinished result. Pages that had text keep it untouched. A page whose
-// rendering or recognition fails (a crash, a hang past the time limit) keeps no text and is
-// named in the tally; the other pages still get theirs. The document itself is never
-// written, so a result is never half-recognised.
+// texts as a new unfinished result, which counts only once djvused has opened it again with
+// all its pages (documents are read in children, never here). Pages that had text keep it
+// untouched. A page whose rendering or recognition fails (a crash, a hang past the time
+// limit) keeps no text and is named in the tally; the other pages still get theirs. The document
+// itself is never written, so a result is never half-recognised: when the new one cannot be written
+// or read, the document stays as it was, and the pages recognised are named as left without text.
+// What is a symbolic link, FIFO or other file in place of the document is the caller's
+// concern (the job hands over only its own unfinished result, checked in the checker's
+// child); the programs open it by name, for reading only.
 //
 // Every program runs as RecognitionChild.h says. The page images, Tesseract's output and
 // the scripts lie in a scratch folder of this recognition's own (see ScratchFiles.h: named

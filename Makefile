@@ -17,7 +17,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev libgtest-dev \
             pdf2djvu djvulibre-bin fonts-liberation xvfb parallel qt6-svg-dev \
             desktop-file-utils appstream dpkg-dev file clang-format xdg-utils jq \
-            libpoppler-cpp-dev libdjvulibre-dev
+            libpoppler-cpp-dev libdjvulibre-dev tesseract-ocr tesseract-ocr-eng
 # The Windows compiler of `make check-windows` (installed by `make deps-windows`).
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

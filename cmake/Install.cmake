@@ -138,5 +138,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TESSARINE_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS pdf2djvu)
+# --ocr runs Tesseract (and DjVuLibre's ddjvu and djvused, which pdf2djvu brings along).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tesseract-ocr, tesseract-ocr-eng")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

@@ -5,6 +5,7 @@
 #include "cli/ConsoleMessages.h"
 #include "cli/ConverterOptionCheck.h"
 #include "cli/HelpText.h"
+#include "core/ocr/TesseractProfile.h"
 
 #include <QCommandLineParser>
 
@@ -17,6 +18,7 @@ const QString kExtension = QStringLiteral("extension");
 const QString kShard = QStringLiteral("shard");
 const QString kReport = QStringLiteral("report");
 const QString kConverterOption = QStringLiteral("converter-option");
+const QString kOcr = QStringLiteral("ocr");
 const QString kProgramFolder = QStringLiteral("program-folder");
 
 ParsedCommandLine failure(const QString& error) {
@@ -92,6 +94,14 @@ QString readReport(const QCommandLineParser& parser, ConvertRequest& request) {
 QString readConverterOptions(const QCommandLineParser& parser, ConvertRequest& request) {
     request.converterOptions = parser.values(kConverterOption);
     return firstRefusedOption(request.converterOptions);
+}
+
+QString readOcr(const QCommandLineParser& parser, ConvertRequest& request) {
+    if (!parser.isSet(kOcr)) {
+        return QString();
+    }
+    request.ocrLanguages = parser.value(kOcr);
+    return ocrLanguagesFormError(request.ocrLanguages);
 }
 
 QString readFlagsAndPaths(const QCommandLineParser& parser, ConvertRequest& request) {
@@ -192,7 +202,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, int defaultJobs
     request.jobs = defaultJobs;
     request.programFolder = defaultProgramFolder;
     for (const Reader read : {readPlace, readExtension, readWholeNumbers, readShard, readReport,
-                              readConverterOptions, readFlagsAndPaths}) {
+                              readConverterOptions, readOcr, readFlagsAndPaths}) {
         if (const QString error = read(parser, request); !error.isEmpty()) {
             return failure(error);
         }

@@ -82,6 +82,15 @@ const OptionSpec kTable[] = {
      "Pass <option> to the converter for every file, as one argument with its value "
      "joined to it, such as --dpi=600 or --no-text. Repeat it for more options; they are "
      "passed in the order given."},
+    {{"ocr"},
+     "languages",
+     "Recognise the text of every page that has none (a scan) with Tesseract, in "
+     "<languages>: Tesseract's names joined by +, such as eng or deu+eng. The words are "
+     "added as the page's hidden text, where a DjVu viewer finds and selects them; pages "
+     "that have text keep it. The pages of a file are recognised side by side, one "
+     "Tesseract per thread of its converter. A missing language is refused before anything "
+     "is converted, naming the package that installs it (tesseract-ocr-deu). A page whose "
+     "recognition fails is left without text and named; the file is still converted."},
     // For tests and measurements only.
     {{"program-folder"}, "folder", nullptr},
     {{"quit-after-show"}, nullptr, nullptr, U::Window},

@@ -31,6 +31,26 @@ QString failureText(const QString& source, const QString& reason) {
     return shownName(source) + QStringLiteral(": ") + withoutControls(reason);
 }
 
+// The text recognition of one converted file, added to the summary's figures.
+void addRecognition(SummaryFacts& tally, const QString& source, const RecognitionTally& done) {
+    tally.textRecognised = true;
+    tally.recognisedPages += done.recognisedPages;
+    tally.pagesWithText += done.pagesWithText;
+    if (!done.hasFailures()) {
+        return;
+    }
+    QStringList pages;
+    for (const int page : done.failedPages) {
+        pages << QString::number(page);
+    }
+    const QString which = pages.isEmpty() ? QStringLiteral("no page was recognised")
+                          : pages.size() == 1
+                              ? QStringLiteral("page ") + pages.first()
+                              : QStringLiteral("pages ") + pages.join(QStringLiteral(", "));
+    tally.pagesLeftWithoutText << shownName(source) + QStringLiteral(": ") + which +
+                                      QStringLiteral(" (") + withoutControls(done.reason) + u')';
+}
+
 }  // namespace
 
 bool redrawsStatusLine(bool errorOutputIsTerminal, const QByteArray& term) {
@@ -149,6 +169,8 @@ QString ConsoleProgress::summary() const {
         } else if (!result->converted) {
             tally.failed << failureText(runner_.item(i).source, result->reason);
             tally.stoppedFiles += result->failure == FailureKind::Stopped ? 1 : 0;
+        } else if (result->recognition) {
+            addRecognition(tally, runner_.item(i).source, *result->recognition);
         }
     }
     tally.notStarted += planned_.mid(runner_.takenCount());

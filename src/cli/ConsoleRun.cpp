@@ -18,6 +18,7 @@
 #include "core/converter/ConverterLocator.h"
 #include "core/converter/ConverterProcess.h"
 #include "core/documents/PageCounter.h"
+#include "core/ocr/LanguageCheck.h"
 #include "core/paths/OutputPath.h"
 #include "platform/AppendFile.h"
 #include "platform/StopSignals.h"
@@ -112,6 +113,12 @@ std::optional<int> ConsoleRun::checkConverter() {
         !error.isEmpty()) {
         return printUsageError(error);
     }
+    if (!request_.ocrLanguages.isEmpty()) {
+        if (const QString problem = ocrLanguageProblem(request_.ocrLanguages); !problem.isEmpty()) {
+            say(withoutControls(problem));
+            return ExitStatus::Usage;
+        }
+    }
     settings_ = runSettingsFor(request_, converter_, help_);
     return std::nullopt;
 }
@@ -127,7 +134,7 @@ std::optional<int> ConsoleRun::planFiles() {
                               ? outputPathBesideSource(file.source)
                               : outputPathInFolder(request_.outputFolder, file.source);
     }
-    plan_ = planBatch(files_, request_.shard, request_.skipExisting, settings_.converterOptions);
+    plan_ = planBatch(files_, request_.shard, request_.skipExisting, settings_.recordedOptions());
     if (const QString problem =
             openReport(log_, request_.reportFile, files_, plan_, leftOut_, request_.shard);
         !problem.isEmpty()) {

@@ -24,5 +24,8 @@ struct ConvertRequest {
     // converter to refuse is refused by parseCommandLine(), the rest against the converter's
     // help before anything is converted (see ConverterOptions.h).
     QStringList converterOptions;
+    // The languages of Tesseract's that the text of pages without any is recognised in
+    // ("eng", "deu+eng"); empty for no recognition. Checked before anything is converted.
+    QString ocrLanguages;
     QString programFolder;  // where the shipped converter is looked for
 };

@@ -56,6 +56,19 @@ QByteArray resultLine(const ResultRecord& record, const QStringList& converterOp
     if (!record.shard.isEmpty()) {
         object.insert(QStringLiteral("shard"), record.shard);
     }
+    if (const auto& recognition = record.recognition) {
+        QJsonArray failed;
+        for (const int page : recognition->failedPages) {
+            failed.append(page);
+        }
+        object.insert(QStringLiteral("text_recognition"),
+                      QJsonObject{
+                          {QStringLiteral("recognised_pages"), recognition->recognisedPages},
+                          {QStringLiteral("pages_with_text"), recognition->pagesWithText},
+                          {QStringLiteral("failed_pages"), failed},
+                          {QStringLiteral("reason"), recognition->reason},
+                      });
+    }
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 
@@ -133,6 +146,7 @@ void ResultLog::follow(const BatchRunner& runner) {
         record.outputBytes = result.converted ? QFileInfo(result.outputPath).size() : 0;
         record.sourceBytes = QFileInfo(record.source).size();
         record.pages = runner.item(index).pages;
+        record.recognition = result.converted ? result.recognition : std::nullopt;
         write(record);
     });
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/job/RunSettings.h"
+#include "core/ocr/RecognitionTally.h"
 #include "platform/FileDescriptor.h"
 
 #include <QElapsedTimer>
@@ -29,13 +30,17 @@ struct ResultRecord {
     std::optional<int> pages =
         std::nullopt;  // the source's pages as counted for the run; none when unknown
     QString shard{};   // LeftOut in a sharded batch: the shard that found it ("3/16")
+    // What the text recognition did for a converted file (--ocr); none without it.
+    std::optional<RecognitionTally> recognition{};
 };
 
 // The record as one line of compact JSON, newline included, with the converter options of
 // the run that wrote it, in order:
 // {"converter_options":["--dpi=300"],"output":"...","output_bytes":1234,"pages":12,
 //  "reason":"","seconds":1.25,"source":"...","source_bytes":5678,"status":"converted"}
-// (pages is null when unknown).
+// (pages is null when unknown). With text recognition a converted file's line also has
+// "text_recognition":{"failed_pages":[3],"pages_with_text":1,"reason":"page 3: ...",
+// "recognised_pages":10}.
 QByteArray resultLine(const ResultRecord& record, const QStringList& converterOptions = {});
 
 // The report of a command-line run: one JSON line per file as it ends, each appended and

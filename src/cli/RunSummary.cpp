@@ -79,6 +79,14 @@ QString runSummary(const SummaryFacts& tally) {
             text += line + u'\n';
         }
     }
+    if (tally.textRecognised) {
+        text += QStringLiteral("Text recognised on %1; %2 had text already.\n")
+                    .arg(tally.recognisedPages == 1
+                             ? QStringLiteral("1 page")
+                             : QStringLiteral("%1 pages").arg(tally.recognisedPages))
+                    .arg(tally.pagesWithText);
+        text += listed(QStringLiteral("Pages left without text"), tally.pagesLeftWithoutText);
+    }
     text += listed(QStringLiteral("Not converted"), tally.failed);
     text += listed(QStringLiteral("Left out by the scan"), tally.leftOut);
     QStringList notStarted = tally.notStarted.mid(0, kListedNotStarted);

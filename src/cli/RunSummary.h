@@ -24,6 +24,13 @@ struct SummaryFacts {
         qint64 resultBytes = 0;
     };
     QList<Sizes> convertedSizes;  // of each converted file
+    // Text recognition (--ocr): whether any file had it, the pages that got text and those
+    // that had it already, and "name: page 3, 5 (page 3: tesseract crashed)" for each file
+    // with pages left without text.
+    bool textRecognised = false;
+    int recognisedPages = 0;
+    int pagesWithText = 0;
+    QStringList pagesLeftWithoutText;
 };
 
 // The summary, one line or more, each ending in a newline:
@@ -37,4 +44,10 @@ struct SummaryFacts {
 //       a.pdf: reason
 //     Left out by the scan:
 //       left out file b.pdf: not a regular file
+//
+// With text recognition, after the sizes:
+//
+//     Text recognised on 12 pages; 3 had text already.
+//     Pages left without text:
+//       scan.pdf: page 4 (page 4: tesseract was stopped after 60 s)
 QString runSummary(const SummaryFacts& tally);

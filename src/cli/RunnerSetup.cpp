@@ -11,6 +11,7 @@ RunSettings runSettingsFor(const ConvertRequest& request, const QString& convert
     settings.converterOptions = request.converterOptions;
     settings.threads = help.planFor(converter, request.threads);
     settings.timeLimitSeconds = request.timeoutSeconds;
+    settings.ocrLanguages = request.ocrLanguages;
     // A converter that tells its pages (-v) shows the run's progress by pages.
     const std::optional<ConverterHelpAnswer> answer = help.answer(converter);
     settings.pageLines = answer && answer->offersPageLines();

@@ -82,3 +82,17 @@ TEST(ResultLog, AppendsToAnExistingReportAndRefusesAMissingFolder) {
     ResultLog folder;
     EXPECT_FALSE(folder.open(dir.path()));
 }
+
+TEST(ResultLog, AConvertedFileTellsItsTextRecognition) {
+    ResultRecord record{"/in/a.pdf", "/out/a.djvu", ResultRecord::Status::Converted, "", 1, 2};
+    EXPECT_FALSE(QJsonDocument::fromJson(resultLine(record)).object().contains("text_recognition"));
+    record.recognition = RecognitionTally{7, 2, {3, 9}, "page 3: tesseract crashed"};
+    const QJsonObject object = QJsonDocument::fromJson(resultLine(record)).object();
+    const QJsonObject recognition = object["text_recognition"].toObject();
+    EXPECT_EQ(recognition.keys(),
+              (QStringList{"failed_pages", "pages_with_text", "reason", "recognised_pages"}));
+    EXPECT_EQ(recognition["recognised_pages"].toInt(), 7);
+    EXPECT_EQ(recognition["pages_with_text"].toInt(), 2);
+    EXPECT_EQ(recognition["failed_pages"].toVariant().toList(), QVariantList({3, 9}));
+    EXPECT_EQ(recognition["reason"].toString(), "page 3: tesseract crashed");
+}

@@ -40,3 +40,22 @@ TEST(RunSummary, EachOutcomeHasOneWord) {
     EXPECT_TRUE(text.endsWith(QStringLiteral("  n9.pdf\n  ... and 2 more\n")))
         << text.toStdString();
 }
+
+TEST(RunSummary, TextRecognitionCountsPagesAndNamesThoseLeftWithoutText) {
+    SummaryFacts facts;
+    facts.files = 2;
+    facts.converted = 2;
+    facts.convertedSizes = {{"a.pdf", 1000, 500}, {"b.pdf", 1000, 500}};
+    facts.textRecognised = true;
+    facts.recognisedPages = 12;
+    facts.pagesWithText = 3;
+    EXPECT_EQ(runSummary(facts),
+              QStringLiteral("Converted 2 of 2 files in 0:00 (2.0 kB \u2192 1.0 kB, 50 %).\n"
+                             "Text recognised on 12 pages; 3 had text already.\n"));
+    facts.recognisedPages = 1;
+    facts.pagesLeftWithoutText = {"b.pdf: page 4 (page 4: tesseract crashed)"};
+    EXPECT_TRUE(runSummary(facts).endsWith(
+        QStringLiteral("Text recognised on 1 page; 3 had text already.\n"
+                       "Pages left without text:\n  b.pdf: page 4 (page 4: tesseract crashed)\n")))
+        << runSummary(facts).toStdString();
+}

@@ -5,6 +5,7 @@
 #include "core/documents/PageCounter.h"
 #include "core/documents/ResultChecker.h"
 #include "core/job/JobVerdict.h"
+#include "core/ocr/TextRecognition.h"
 #include "core/results/OutputClaims.h"
 #include "core/results/ResultPlacement.h"
 #include "platform/FileReplace.h"
@@ -32,6 +33,7 @@ ConversionJob::ConversionJob(FileRequest request, std::shared_ptr<const RunSetti
 }
 
 ConversionJob::~ConversionJob() {
+    delete recognition_;  // stops its programs and removes what it made
     if (process_) {
         // Ended here without a verdict: the converter stops and removes its unfinished output
         // before the job removes what is left of it.
@@ -74,7 +76,7 @@ ConversionJob::Start ConversionJob::start(int threads) {
     // The record of the source is read now, before the converter reads the source.
     if (request_.identity) {
         identity_ = identityOfSource(request_.source, request_.identity->relativePath,
-                                     settings.converterOptions);
+                                     settings.recordedOptions());
     }
     const UnfinishedOutput unfinished = createUnfinishedOutput(QFileInfo(output_).absolutePath());
     if (unfinished.path.isEmpty()) {
@@ -82,6 +84,7 @@ ConversionJob::Start ConversionJob::start(int threads) {
                            unfinished.shortOfResources);
     }
     unfinished_ = unfinished.path;
+    threads_ = threads;
     process_ = new ConverterProcess(*settings.profile, this);
     process_->setScratchFile(unfinished_);
     wireProcess();
@@ -185,6 +188,35 @@ void ConversionJob::keepResult(const ResultReading& reading) {
         end(*failure);
         return;
     }
+    resultPages_ = std::get<int>(checked);
+    if (!settings_->ocrLanguages.isEmpty()) {
+        recogniseText();  // placed once its text is in
+        return;
+    }
+    placeCheckedResult();
+}
+
+void ConversionJob::recogniseText() {
+    const RecognitionRequest request{unfinished_, *resultPages_, settings_->ocrLanguages,
+                                     std::max(1, threads_), settings_->timeLimitSeconds};
+    recognition_ = new TextRecognition(request, this);
+    connect(recognition_, &TextRecognition::finished, this, &ConversionJob::onTextRecognised);
+    recognition_->start();
+}
+
+void ConversionJob::onTextRecognised(const RecognitionOutcome& outcome) {
+    recognition_->deleteLater();  // we are inside its finished()
+    recognition_ = nullptr;
+    recognised_ = outcome.tally;
+    if (!outcome.textedDocument.isEmpty()) {
+        QFile::remove(unfinished_);
+        unfinished_ = outcome.textedDocument;
+    }
+    placeCheckedResult();
+}
+
+// Puts the proven result in place of the output, with the record of its source.
+void ConversionJob::placeCheckedResult() {
     if (isWriteProtected(output_)) {
         end(fail(FailureKind::CannotReplace, writeProtectedReason(output_)));
         return;
@@ -205,8 +237,9 @@ void ConversionJob::keepResult(const ResultReading& reading) {
     if (record && !record->onFile) {
         recordMovedResult(output_, *record);
     }
-    resultPages_ = std::get<int>(checked);
-    end(ConversionResult::madeAt(output_));
+    ConversionResult made = ConversionResult::madeAt(output_);
+    made.recognition = recognised_;
+    end(made);
 }
 
 void ConversionJob::end(const ConversionResult& result) {
@@ -220,6 +253,12 @@ void ConversionJob::stop(int graceMs) {
     if (checking_) {
         checking_ = false;
         disconnect(awaitingCheck_);
+        end(fail(FailureKind::Stopped, QStringLiteral("the conversion was stopped")));
+        return;
+    }
+    if (recognition_) {
+        recognition_->stop();
+        std::exchange(recognition_, nullptr)->deleteLater();
         end(fail(FailureKind::Stopped, QStringLiteral("the conversion was stopped")));
         return;
     }

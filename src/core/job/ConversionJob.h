@@ -14,6 +14,8 @@
 
 class ConverterPageLines;
 class ConverterProcess;
+class TextRecognition;
+struct RecognitionOutcome;
 class OutputClaims;
 class PageCounter;
 class ResultChecker;
@@ -28,7 +30,8 @@ class QTimer;
 // converter writes into a new unfinished file in the output folder (see ResultPlacement.h),
 // so a failed or stopped conversion never leaves a half-written file or destroys an earlier
 // result. Only a regular file is handed to the converter. A write-protected output is kept
-// (the file fails).
+// (the file fails). With text recognition (RunSettings::ocrLanguages), the proven result's
+// pages without text get theirs (see TextRecognition.h) before it replaces the output.
 //
 //     ConversionJob job(request, settings, claims, counter, checker);  // claims the output
 //     connect(&job, &ConversionJob::ended, ...);               // then read job.result()
@@ -95,6 +98,9 @@ private:
     void judge();
     void checkResult();
     void keepResult(const ResultReading& reading);
+    void recogniseText();
+    void onTextRecognised(const RecognitionOutcome& outcome);
+    void placeCheckedResult();
     Start failToStart(const ConversionResult& failure, bool shortOfResources);
     void end(const ConversionResult& result);
     void removeUnfinished();
@@ -109,7 +115,10 @@ private:
     bool existedAtClaim_ = false;
     std::optional<SourceIdentity> identity_;
     QString unfinished_;
-    ConverterProcess* process_ = nullptr;  // a child while it runs
+    ConverterProcess* process_ = nullptr;     // a child while it runs
+    int threads_ = 0;                         // the converter's, also the pages recognised at once
+    TextRecognition* recognition_ = nullptr;  // a child while the result's text is recognised
+    std::optional<RecognitionTally> recognised_;
     std::unique_ptr<ConverterPageLines> pageLines_;
     QTimer* timeLimit_ = nullptr;
     bool timedOut_ = false;

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/ocr/RecognitionTally.h"
+
 #include <QString>
 
+#include <optional>
 #include <utility>
 
 // How a file's conversion failed; None for a converted file.
@@ -31,11 +34,14 @@ struct ConversionResult {
     FailureKind failure = FailureKind::None;
     QString reason;      // for the user; empty when converted
     QString outputPath;  // the file written (or that would have been)
+    // What the text recognition did (see RunSettings::ocrLanguages); none without it.
+    std::optional<RecognitionTally> recognition = std::nullopt;
 
     static ConversionResult failed(FailureKind kind, QString why, QString output) {
-        return ConversionResult{false, kind, std::move(why), std::move(output)};
+        return ConversionResult{false, kind, std::move(why), std::move(output), std::nullopt};
     }
     static ConversionResult madeAt(QString output) {
-        return ConversionResult{true, FailureKind::None, QString(), std::move(output)};
+        return ConversionResult{true, FailureKind::None, QString(), std::move(output),
+                                std::nullopt};
     }
 };

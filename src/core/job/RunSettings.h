@@ -26,4 +26,16 @@ struct RunSettings {
     // Runs the converter with "-v" and follows its page lines; only for a converter whose
     // help offers it.
     bool pageLines = false;
+    // The languages Tesseract recognises the text of pages without any in ("eng",
+    // "deu+eng"), checked before the run; empty for no recognition.
+    QString ocrLanguages;
+
+    // The options recorded with a result as those it was made with (see ResultIdentity.h):
+    // the converter options, and "--ocr=LANGUAGES" after them when text is recognised, so
+    // that a result made without (or in other languages) is not up to date.
+    QStringList recordedOptions() const {
+        return ocrLanguages.isEmpty()
+                   ? converterOptions
+                   : converterOptions + QStringList{QStringLiteral("--ocr=") + ocrLanguages};
+    }
 };

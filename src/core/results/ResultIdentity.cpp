@@ -217,7 +217,7 @@ ResultCheck checkExistingResult(const QString& output, const SourceIdentity& sou
     if (origin->source.converterOptions != source.converterOptions) {
         return converted(ExistingResult::OptionsChanged,
                          QStringLiteral("the earlier result was made with other converter "
-                                        "options"));
+                                        "options or text recognition (--ocr)"));
     }
     if (origin->outputSha256.isEmpty()) {
         return converted(ExistingResult::Unproven,

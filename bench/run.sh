@@ -16,7 +16,8 @@
 # SHORT_DOCS (one-page documents of the overhead figures, default 20), BOOK_PAGES,
 # SCAN_PAGES and SINGLE_DOCS (the thread benchmarks' documents: default 100 text pages,
 # 12 scanned pages and 20 one-page documents), LIST_ROWS (default 1000000), SCAN_FILES and
-# SCAN_FOLDERS (passed to scan_bench), READ_DOCS (documents read by reading_bench).
+# SCAN_FOLDERS (passed to scan_bench), READ_DOCS (documents read by reading_bench), OCR_PAGES (the scan of
+# ocr_bench.sh).
 
 set -euo pipefail
 
@@ -340,6 +341,13 @@ fi
 if [ -x "$BIN/reading_bench" ]; then
     echo "== Documents read in child processes against in this process"
     "$BIN/reading_bench" ${READ_DOCS:-} | sed 's/^/  /'
+    echo
+fi
+
+# ---------------------------------------------------------------------------------------
+if command -v tesseract >/dev/null; then
+    echo "== Text recognition (--ocr eng) of a scan"
+    "$(dirname "$SELF")/ocr_bench.sh" "$BUILD" ${OCR_PAGES:-} | sed 's/^/  /'
     echo
 fi
 

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Text recognition (--ocr eng) of a scan, measured in one call against what a user could do:
+#     bench/ocr_bench.sh BUILD-FOLDER [PAGES]        (default 20 scanned pages)
+# - the limit: Tesseract alone on the same page images (rendered from the result), one after
+#   another, divided by the processors; the program's recognition time (conversion with
+#   --ocr less conversion alone) against it, target at most 1.15;
+# - by hand: pdf2djvu, then every page rendered and recognised side by side with GNU parallel
+#   (the text is not written back into the DjVu, which favours the hand); the program's
+#   conversion with recognition against it, target at most 1.10.
+set -euo pipefail
+
+BUILD=$(cd "${1:-build}" && pwd)
+PAGES=${2:-20}
+EXE=$BUILD/tessarine-studio
+BIN=$BUILD/bench
+CORES=$(nproc)
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+for tool in tesseract ddjvu pdf2djvu parallel bc; do
+    command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 2; }
+done
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+
+"$BIN/make_bench_data" --mixed "$WORK/data" 1 "$PAGES" 0 >/dev/null
+scan=$WORK/data/scan.pdf
+now() { date +%s.%N; }
+since() { echo "$(now) - $1" | bc; }
+
+mkdir -p "$WORK/plain" "$WORK/ocr" "$WORK/pages" "$WORK/hand"
+start=$(now)
+"$EXE" --convert --quiet --output-dir "$WORK/plain" "$scan"
+convert=$(since "$start")
+start=$(now)
+"$EXE" --convert --quiet --ocr eng --output-dir "$WORK/ocr" "$scan"
+with_ocr=$(since "$start")
+
+for page in $(seq 1 "$PAGES"); do
+    ddjvu -format=tiff -page="$page" "$WORK/plain/scan.djvu" "$WORK/pages/$page.tif"
+done
+start=$(now)
+for page in $(seq 1 "$PAGES"); do
+    OMP_THREAD_LIMIT=1 tesseract "$WORK/pages/$page.tif" "$WORK/pages/$page" -l eng --psm 3 tsv \
+        >/dev/null 2>&1
+done
+tesseract_alone=$(since "$start")
+
+start=$(now)
+pdf2djvu -q -o "$WORK/hand/scan.djvu" "$scan"
+seq 1 "$PAGES" | OMP_THREAD_LIMIT=1 parallel -j "$CORES" \
+    "ddjvu -format=tiff -page={} $WORK/hand/scan.djvu $WORK/hand/{}.tif &&
+     tesseract $WORK/hand/{}.tif $WORK/hand/{} -l eng --psm 3 tsv" >/dev/null 2>&1
+by_hand=$(since "$start")
+
+limit=$(echo "scale=3; $tesseract_alone / $CORES" | bc)
+recognition=$(echo "scale=3; $with_ocr - $convert" | bc)
+printf '%d scanned pages, %d processors, load %s\n' "$PAGES" "$CORES" \
+    "$(cut -d' ' -f1 /proc/loadavg)"
+printf 'conversion alone %.1f s, with --ocr eng %.1f s: recognition %.1f s\n' \
+    "$convert" "$with_ocr" "$recognition"
+printf 'Tesseract alone, one page after another %.1f s; limit over %d processors %.1f s\n' \
+    "$tesseract_alone" "$CORES" "$limit"
+printf 'recognition against the limit: %.2f (target at most 1.15)\n' \
+    "$(echo "scale=3; $recognition / $limit" | bc)"
+printf 'by hand with GNU parallel %.1f s; the program against it: %.2f (target at most 1.10)\n' \
+    "$by_hand" "$(echo "scale=3; $with_ocr / $by_hand" | bc)"

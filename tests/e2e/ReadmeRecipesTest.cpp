@@ -191,3 +191,19 @@ TEST_F(ReadmeRecipes, ParallelThenSlurmResubmissionThenTheFailureQuery) {
     EXPECT_EQ(failures.exitCode, 0) << failures.err.toStdString();
     EXPECT_EQ(failures.out, QStringLiteral("/scans/broken.pdf: the converter failed\n"));
 }
+
+// The recipe of searchable scans, with the stand-in converter and the real Tesseract.
+TEST_F(ReadmeRecipes, SearchableScans) {
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("tesseract")).isEmpty())
+        << "Tesseract is not installed (make deps installs it)";
+    const QString recipe = blockWith(QStringLiteral("--ocr"));
+    ASSERT_FALSE(recipe.isEmpty());
+    tree_.file(QStringLiteral("scans/page.pdf"), fake::minimalPdf());
+    const Outcome outcome = runRecipe(recipe, env_);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    EXPECT_TRUE(QFile::exists(tree_.path(QStringLiteral("djvu/page.djvu"))));
+    const QMap<QString, QString> lines = reported(tree_.path(QStringLiteral("scans.jsonl")));
+    ASSERT_EQ(lines.size(), 1) << outcome.err.toStdString();
+    EXPECT_TRUE(lines.firstKey().endsWith(QStringLiteral("scans/page.pdf")));
+    EXPECT_EQ(lines.first(), "converted") << outcome.err.toStdString();
+}

@@ -87,11 +87,12 @@ format-check: deps
 	    xargs clang-format --dry-run -Werror
 
 # The unit and widget tests once more (not the end-to-end ones), built with
-# AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer; optimised and with line
+# tables only (-O1 -g1), which the sanitizers' reports need and which compile much faster.
 SANITIZE_TESTS := test_platform test_core test_cli test_gui
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DTESSARINE_SANITIZE=ON $(CMAKE_FLAGS)
+	    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DTESSARINE_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(SANITIZE_BUILD_DIR) -j $(JOBS) --target $(SANITIZE_TESTS)
 	cd $(SANITIZE_BUILD_DIR)/tests && for t in $(SANITIZE_TESTS); do \
 	    QT_QPA_PLATFORM=offscreen \

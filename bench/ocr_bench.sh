@@ -16,7 +16,7 @@ EXE=$BUILD/tessarine-studio
 BIN=$BUILD/bench
 CORES=$(nproc)
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-for tool in tesseract ddjvu pdf2djvu parallel bc; do
+for tool in tesseract ddjvu pdf2djvu parallel; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 2; }
 done
 WORK=$(mktemp -d)
@@ -25,7 +25,8 @@ trap 'rm -rf "$WORK"' EXIT
 "$BIN/make_bench_data" --mixed "$WORK/data" 1 "$PAGES" 0 >/dev/null
 scan=$WORK/data/scan.pdf
 now() { date +%s.%N; }
-since() { echo "$(now) - $1" | bc; }
+since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.3f", b - a }'; }
+divide() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 
 mkdir -p "$WORK/plain" "$WORK/ocr" "$WORK/pages" "$WORK/hand"
 start=$(now)
@@ -52,8 +53,8 @@ seq 1 "$PAGES" | OMP_THREAD_LIMIT=1 parallel -j "$CORES" \
      tesseract $WORK/hand/{}.tif $WORK/hand/{} -l eng --psm 3 tsv" >/dev/null 2>&1
 by_hand=$(since "$start")
 
-limit=$(echo "scale=3; $tesseract_alone / $CORES" | bc)
-recognition=$(echo "scale=3; $with_ocr - $convert" | bc)
+limit=$(divide "$tesseract_alone" "$CORES")
+recognition=$(awk -v a="$with_ocr" -v b="$convert" 'BEGIN { printf "%.3f", a - b }')
 printf '%d scanned pages, %d processors, load %s\n' "$PAGES" "$CORES" \
     "$(cut -d' ' -f1 /proc/loadavg)"
 printf 'conversion alone %.1f s, with --ocr eng %.1f s: recognition %.1f s\n' \
@@ -61,6 +62,6 @@ printf 'conversion alone %.1f s, with --ocr eng %.1f s: recognition %.1f s\n' \
 printf 'Tesseract alone, one page after another %.1f s; limit over %d processors %.1f s\n' \
     "$tesseract_alone" "$CORES" "$limit"
 printf 'recognition against the limit: %.2f (target at most 1.15)\n' \
-    "$(echo "scale=3; $recognition / $limit" | bc)"
+    "$(divide "$recognition" "$limit")"
 printf 'by hand with GNU parallel %.1f s; the program against it: %.2f (target at most 1.10)\n' \
-    "$by_hand" "$(echo "scale=3; $with_ocr / $by_hand" | bc)"
+    "$by_hand" "$(divide "$with_ocr" "$by_hand")"

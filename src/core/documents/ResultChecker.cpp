@@ -9,8 +9,8 @@
 
 namespace {
 
-// Reading a result of DjVu through the library runs at well over 100 MB/s; a tenth of that
-// leaves room for a slow disk and a busy machine.
+// A result is read whole; 10 MB a second leaves room for a slow disk and a busy machine
+// (reading_bench reads small results faster than that, the child's start included).
 constexpr qint64 kBytesPerSecond = qint64{10} * 1000 * 1000;
 
 int timeLimitFor(const QString& written) {

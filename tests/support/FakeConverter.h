@@ -88,6 +88,8 @@ public:
     FileRequest& request() { return request_; }
     // Where the job's result is checked (see ResultChecker).
     ResultChecker& checker() { return *checker_; }
+    // Where the source's pages are counted (see PageCounter).
+    PageCounter& counter() { return *counter_; }
     // Made on first use; it claims its output then.
     ConversionJob& job();
     // Queues the source for counting, so that the result is judged against its pages.

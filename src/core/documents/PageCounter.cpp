@@ -7,20 +7,30 @@
 #include <QFileInfo>
 
 PageCounter::PageCounter(QObject* parent)
-    : QObject(parent), child_(std::make_unique<ReaderChild>()) {
-    connect(child_.get(), &ReaderChild::answered, this,
-            [this](const QString& source, const QByteArray& line) {
-                finish(source, readPageCountAnswer(line));
-            });
-}
+    : QObject(parent), timeLimitMs_(kCountTimeLimitMs), child_(makeChild()) {}
 
 PageCounter::~PageCounter() = default;
 
+std::unique_ptr<ReaderChild> PageCounter::makeChild() {
+    auto child = std::make_unique<ReaderChild>();
+    if (!program_.isEmpty()) {
+        child->setProgram(program_);
+    }
+    child->setTimeLimit(timeLimitMs_);
+    connect(child.get(), &ReaderChild::answered, this,
+            [this](const QString& source, const QByteArray& line) {
+                finish(source, readPageCountAnswer(line));
+            });
+    return child;
+}
+
 void PageCounter::setCountingProgram(const QString& program) {
+    program_ = program;
     child_->setProgram(program);
 }
 
 void PageCounter::setTimeLimit(int milliseconds) {
+    timeLimitMs_ = milliseconds;
     child_->setTimeLimit(milliseconds);
 }
 
@@ -45,6 +55,25 @@ void PageCounter::countAhead(const QStringList& sources) {
         ++waiting_;
         child_->ask(source, documentRequest(DocumentRequest::SourcePages, source));
     }
+}
+
+// Taken back from the queue first, so that exactly one child answers for the file.
+void PageCounter::countNow(const QString& source) {
+    if (!isPending(source) || !child_->withdraw(source)) {
+        return;
+    }
+    idleUrgentChild().ask(source, documentRequest(DocumentRequest::SourcePages, source));
+}
+
+// A child that has ended its last count is used again; it ends with the counter.
+ReaderChild& PageCounter::idleUrgentChild() {
+    for (const auto& child : urgent_) {
+        if (child->pendingCount() == 0) {
+            return *child;
+        }
+    }
+    urgent_.push_back(makeChild());
+    return *urgent_.back();
 }
 
 void PageCounter::finish(const QString& source, PageCount pages) {

@@ -10,12 +10,15 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class ReaderChild;
 
 // Counts the pages of a run's sources ahead of the converter, one file at a time, in a
 // reading child (see ReaderChild and DocumentService.h): a document that would take
 // gigabytes or minutes in the PDF library costs neither this program's memory nor its time.
+// A file whose verdict waits for its count is counted at once in a child of its own
+// (countNow), so that it never waits behind another file's slow count.
 // A count that fails, runs out of memory or time leaves that file's pages unknown (an empty
 // PageCount), the converter's own verdict decides then, and the next file gets a fresh
 // child. Destroying the counter ends the child at once. Each count is kept for the run under
@@ -49,6 +52,11 @@ public:
     // Queues the files for counting in list order, after those already queued; files
     // counted or queued before are not counted again.
     void countAhead(const QStringList& sources);
+
+    // Counts a queued file at once, beside the files queued before it, in a child that counts
+    // only files asked for this way (one child for each such file counted at the same
+    // time). Nothing changes for a file that is being counted already, or not queued.
+    void countNow(const QString& source);
 
     // The pages of the file as far as known now: empty when it has not been counted yet,
     // could not be counted, or has changed since. Never waits.
@@ -85,10 +93,15 @@ private:
     };
 
     static Stamp stampOf(const QString& path);
+    std::unique_ptr<ReaderChild> makeChild();
+    ReaderChild& idleUrgentChild();
     const Entry* currentEntry(const QString& source, const Stamp& now) const;
     void finish(const QString& source, PageCount pages);
 
     QHash<QString, Entry> entries_;  // every file queued, counted or not
     int waiting_ = 0;
-    std::unique_ptr<ReaderChild> child_;
+    QString program_;  // empty: the default reading program
+    int timeLimitMs_;
+    std::unique_ptr<ReaderChild> child_;                // counts ahead, in list order
+    std::vector<std::unique_ptr<ReaderChild>> urgent_;  // for countNow
 };

@@ -31,6 +31,10 @@ void ReaderChild::ask(const QString& key, const QByteArray& request, int timeLim
     QMetaObject::invokeMethod(this, &ReaderChild::askNext, Qt::QueuedConnection);
 }
 
+bool ReaderChild::withdraw(const QString& key) {
+    return waiting_.removeIf([&key](const Request& request) { return request.key == key; }) > 0;
+}
+
 int ReaderChild::pendingCount() const {
     return static_cast<int>(waiting_.size()) + (busy_ ? 1 : 0);
 }

@@ -43,6 +43,9 @@ public:
     // Queues `request` (see DocumentService.h) under `key`; answered(key, ...) follows, never
     // before this returns. `timeLimitMs` 0 takes the default.
     void ask(const QString& key, const QByteArray& request, int timeLimitMs = 0);
+    // Takes back a request still waiting under `key` (not the one being read): no answer
+    // follows for it. False when there was none waiting.
+    bool withdraw(const QString& key);
     // Requests queued and not yet answered, the one being read included.
     int pendingCount() const;
 

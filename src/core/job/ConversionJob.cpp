@@ -132,8 +132,9 @@ void ConversionJob::onConverterEnded() {
 
 // A result is judged against its source's pages. When the count has not come yet (a quick
 // conversion, the counter busy with an earlier file), the judgement waits for it without
-// blocking the thread. Only for a count that will come, and once: a source changed since it
-// was counted is judged as it stands.
+// blocking the thread, and the file is counted at once, never behind another file's count.
+// Only for a count that will come, and once: a source changed since it was counted is judged
+// as it stands.
 bool ConversionJob::waitForCount() {
     const QString& source = request_.source;
     if (stopping_ || countAwaited_ || counter_.isCounted(source) || !counter_.isPending(source)) {
@@ -146,6 +147,7 @@ bool ConversionJob::waitForCount() {
                 onConverterEnded();
             }
         });
+    counter_.countNow(source);
     return true;
 }
 

@@ -109,6 +109,32 @@ TEST_F(PageCounterChildTest, EndingTheCounterEndsItsChildAtOnce) {
     EXPECT_TRUE(fake::waitUntil([&] { return !fake::processAlive(pidIn("helper")); }));
 }
 
+// A file whose verdict waits is counted at once in a child of its own, while the counter's
+// child still hangs on an earlier file; each file is answered once.
+TEST_F(PageCounterChildTest, AFileCountedNowNeverWaitsBehindAnotherFilesCount) {
+    for (const char* name : {"slow.pdf", "a.pdf", "b.pdf", "c.pdf"}) {
+        ASSERT_TRUE(fake::writeFile(path(name), fake::minimalPdf()));
+    }
+    PageCounter counter;
+    counter.setCountingProgram(fake::writeConverter(dir.path(), "counter", kHangOnce));
+    counter.setTimeLimit(600000);
+    QSignalSpy counted(&counter, &PageCounter::counted);
+    counter.countAhead({path("slow.pdf"), path("a.pdf"), path("b.pdf"), path("c.pdf")});
+    ASSERT_TRUE(fake::waitForFile(path("helper")));
+
+    counter.countNow(path("slow.pdf"));  // being counted already: nothing changes
+    counter.countNow(path("a.pdf"));
+    counter.countNow(path("b.pdf"));
+    counter.countNow(path("b.pdf"));  // asked twice, counted once
+    ASSERT_TRUE(fake::waitUntil([&] { return counted.size() == 2; }, 30000));
+    EXPECT_EQ(counter.knownPages(path("a.pdf")), 3);
+    EXPECT_EQ(counter.knownPages(path("b.pdf")), 3);
+    EXPECT_TRUE(counter.isPending(path("slow.pdf")));
+    EXPECT_TRUE(counter.isPending(path("c.pdf")));
+    EXPECT_EQ(counter.waitingCount(), 2);
+    EXPECT_TRUE(fake::processAlive(pidIn("pid")));
+}
+
 TEST(PageCountService, AnswersAreOneLineEach) {
     EXPECT_EQ(pageCountAnswer(12), "12\n");
     EXPECT_EQ(pageCountAnswer(std::nullopt), "-\n");

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/converter/ConverterProcess.h"
+#include "core/documents/PageCounter.h"
 #include "core/job/ConversionJob.h"
 #include "core/results/OutputClaims.h"
 
@@ -186,4 +187,27 @@ TEST_F(ConversionJobTest, UnfinishedConversionRemovesItsTemporaryOutput) {
     EXPECT_EQ(file.job().result().failure, FailureKind::Stopped);
     EXPECT_FALSE(QFileInfo::exists(output));
     EXPECT_TRUE(fake::leftoverParts(path("out")).isEmpty());
+}
+
+// The verdict waits for the file's own count only: an earlier file whose count hangs does
+// not hold it up, and the count it waited for is the one it was judged against.
+TEST_F(ConversionJobTest, TheVerdictNeverWaitsBehindAnotherFilesCount) {
+    ASSERT_TRUE(fake::writeFile(path("in/slow.pdf"), "%PDF-1.4 stand-in"));
+    // The first reading child hangs; every later one answers 1 page.
+    const QString reader =
+        fake::writeConverter(path("bin"), "reader",
+                             "if [ ! -e \"$HERE/hung\" ]; then\n"
+                             "  touch \"$HERE/hung\"; exec sleep 600\n"
+                             "fi\n"
+                             "stdbuf -oL tr '\\000' '\\n' | while read -r p; do echo 1; done\n");
+    fake::OneFileJob file(source, output, converter(fake::kWriteDjvu));
+    file.counter().setCountingProgram(reader);
+    file.counter().setTimeLimit(600000);
+    file.counter().countAhead({path("in/slow.pdf"), source});
+    ASSERT_TRUE(fake::waitForFile(path("bin/hung")));
+
+    const ConversionResult result = file.run();
+    EXPECT_TRUE(result.converted) << result.reason.toStdString();
+    EXPECT_EQ(file.counter().knownPages(source), 1);
+    EXPECT_TRUE(file.counter().isPending(path("in/slow.pdf")));
 }

@@ -101,7 +101,9 @@ ConversionJob::Start ConversionJob::start(int threads) {
         timeLimit_ = new QTimer(this);
         timeLimit_->setSingleShot(true);
         connect(timeLimit_, &QTimer::timeout, this, [this] {
-            if (process_) {
+            if (process_ && countAwaited_) {
+                judge();  // the converter has ended; its source's count came too late to matter
+            } else if (process_) {
                 timedOut_ = true;
                 process_->stop();  // its end is judged through onConverterEnded
             }

@@ -211,3 +211,20 @@ TEST_F(ConversionJobTest, TheVerdictNeverWaitsBehindAnotherFilesCount) {
     EXPECT_EQ(file.counter().knownPages(source), 1);
     EXPECT_TRUE(file.counter().isPending(path("in/slow.pdf")));
 }
+
+// The time limit covers the wait for the file's own count: a converter that ended in time is
+// judged without the count, as one whose pages are unknown.
+TEST_F(ConversionJobTest, TheTimeLimitEndsTheWaitForTheFilesOwnCount) {
+    const QString reader =
+        fake::writeConverter(path("bin"), "reader", "touch \"$HERE/hung\"; exec sleep 600\n");
+    fake::OneFileJob file(source, output, converter(fake::kWriteDjvu));
+    file.settings().timeLimitSeconds = 1;
+    file.counter().setCountingProgram(reader);
+    file.counter().setTimeLimit(600000);
+    file.countPages();
+    ASSERT_TRUE(fake::waitForFile(path("bin/hung")));
+
+    const ConversionResult result = file.run();
+    EXPECT_TRUE(result.converted) << result.reason.toStdString();
+    EXPECT_TRUE(file.counter().isPending(source));
+}

@@ -43,8 +43,8 @@ constexpr const char* kReadDocumentsArgument = "--read-documents";
 // Measured with poppler 22 on Linux: the reader program takes 62 MB of address space before
 // it reads a document (89 MB when the reader was the program itself, with the window's
 // libraries mapped); counting a PDF of 2,000 pages adds less than 1 MB, one of 20,000 pages
-// 4 MB (0.1 s), and the same with its cross-reference table lost and rebuilt 4 MB (0.7 s). An object numbered 30,000,000 would take 1.2 GB. A sparse
-// file of 1 GB took 79 s to be refused.
+// 4 MB (0.1 s), and the same with its cross-reference table lost and rebuilt 4 MB (0.7 s). An
+// object numbered 30,000,000 would take 1.2 GB. A sparse file of 1 GB took 79 s to be refused.
 constexpr qint64 kCountMemoryLimit = qint64{512} * 1024 * 1024;
 constexpr int kCountTimeLimitMs = 20 * 1000;
 

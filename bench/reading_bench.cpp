@@ -6,9 +6,9 @@
 //     reading_bench [documents [pages [rounds]]]      defaults: 200 documents of 10 pages, 3
 
 #include "core/documents/DjvuFileCheck.h"
-#include "core/documents/DocumentService.h"
-#include "core/documents/PageCount.h"
 #include "core/documents/PageCounter.h"
+#include "core/documents/PageReading.h"
+#include "core/documents/ReaderProgram.h"
 #include "core/documents/ResultChecker.h"
 #include "pdfgen/PdfWriter.h"
 
@@ -88,10 +88,8 @@ bool makeResults(const QString& folder, const QString& source, QStringList& resu
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (isDocumentServiceCall(argc, argv)) {
-        return runDocumentService(stdin, stdout);
-    }
     QCoreApplication app(argc, argv);
+    useReaderProgram(QStringLiteral(TESSARINE_READER));
     const int documents = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
     const int pages = argc > 2 ? std::max(1, atoi(argv[2])) : 10;
     const int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 3;

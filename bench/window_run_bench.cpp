@@ -9,6 +9,7 @@
 // the converter on the PATH is used, as on the command line) unless one is given, a
 // temporary settings file and dialogs that answer OK without showing anything.
 
+#include "core/documents/ReaderProgram.h"
 #include "core/settings/SettingsStore.h"
 #include "gui/AppContext.h"
 #include "gui/ConversionRun.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    useReaderProgram(QStringLiteral(TESSARINE_READER));
     QStringList arguments = QApplication::arguments().mid(1);
     QTemporaryDir emptyFolder;
     QString programFolder = emptyFolder.path();

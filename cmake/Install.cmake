@@ -2,6 +2,7 @@
 # Installation in the usual Linux layout below the prefix, and the Debian package.
 #
 #   bin/tessarine-studio
+#   libexec/tessarine-studio/tessarine-studio-reader   the document reader it starts
 #   share/tessarine-studio/            the program's own files (samples, pointers)
 #   share/applications/<id>.desktop    menu entry and "Open With" for PDF files
 #   share/icons/hicolor/*/apps/<id>.*  the icon, drawn by assetgen
@@ -10,8 +11,9 @@
 #   share/doc/tessarine-studio/        copyright and changelog
 #
 # The program finds its own files beside the executable or, when they are not there, in
-# ../share/tessarine-studio next to its folder, so the paths below stay fixed (bin and
-# share, whatever GNUInstallDirs would say) and any prefix works without a rebuild.
+# ../share/tessarine-studio next to its folder, and its document reader likewise in
+# ../libexec/tessarine-studio, so the paths below stay fixed (bin, libexec and share,
+# whatever GNUInstallDirs would say) and any prefix works without a rebuild.
 
 set(TESSARINE_SUMMARY "Convert PDF documents to DjVu in batches")
 set(TESSARINE_HOMEPAGE https://tessarine-studio.org/)
@@ -98,6 +100,7 @@ add_custom_command(
 add_custom_target(install_files ALL DEPENDS ${ICON_STAMP} ${MAN_PAGE}.gz ${CHANGELOG_GZ})
 
 install(TARGETS tessarine-studio RUNTIME DESTINATION bin)
+install(TARGETS tessarine-studio-reader RUNTIME DESTINATION libexec/tessarine-studio)
 install(DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/Samples DESTINATION share/tessarine-studio)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/HAND-M.CUR ${CMAKE_CURRENT_BINARY_DIR}/drag.ico
         DESTINATION share/tessarine-studio)

@@ -54,13 +54,19 @@ function(tessarine_link_closure target out)
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
-# Stops the configuration when `target` links Qt Widgets in any way.
-function(tessarine_refuse_widgets target)
+# Stops the configuration when `target` links, in any way, a target whose name matches
+# `pattern`; `rule` says who may.
+function(tessarine_refuse_links target pattern rule)
   tessarine_link_closure(${target} closure)
   foreach(linked IN LISTS closure)
-    if(linked MATCHES "^Qt[0-9]*::Widgets$")
-      message(FATAL_ERROR "${target} links Qt Widgets (${linked}), directly or through a "
-                          "library it links; nothing below the window may.")
+    if(linked MATCHES "${pattern}")
+      message(FATAL_ERROR "${target} links ${linked}, directly or through a library it "
+                          "links; ${rule}.")
     endif()
   endforeach()
+endfunction()
+
+# Stops the configuration when `target` links Qt Widgets in any way.
+function(tessarine_refuse_widgets target)
+  tessarine_refuse_links(${target} "^Qt[0-9]*::Widgets$" "nothing below the window may")
 endfunction()

@@ -3,7 +3,6 @@
 #include "cli/CommandLineMain.h"
 #include "core/AppInfo.h"
 #include "core/converter/ConverterProcess.h"
-#include "core/documents/DocumentService.h"
 #include "core/settings/SettingsStore.h"
 #include "gui/AppContext.h"
 #include "gui/AppIcon.h"
@@ -48,10 +47,6 @@ protected:
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The document reader this program starts as a child of its own (see DocumentService.h).
-    if (isDocumentServiceCall(argc, argv)) {
-        return runDocumentService(stdin, stdout);
-    }
     // The command-line mode is decided before any application object exists: it must run
     // where no window system is available.
     const QStringList arguments = argumentList(argc, argv);

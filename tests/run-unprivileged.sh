@@ -7,8 +7,8 @@
 #
 # Usage: tests/run-unprivileged.sh <build folder>
 #
-# The test programs and the built program are copied into a folder of their own that the
-# user may read (the build folder may lie below root's home), with a HOME and a TMPDIR that
+# The test programs and the built program with its document reader are copied into a folder
+# of their own that the user may read (the build folder may lie below root's home), with a HOME and a TMPDIR that
 # belong to the user. Only the tests listed below run, so that the whole suite runs once.
 set -euo pipefail
 
@@ -42,7 +42,7 @@ stage=$(mktemp -d /tmp/tessarine-unprivileged.XXXXXX)
 trap 'pkill -KILL -u "$uid" 2>/dev/null; rm -rf "$stage" || true' EXIT
 chmod 755 "$stage"
 mkdir -p "$stage/bin" "$stage/home" "$stage/tmp" "$stage/runtime"
-cp "$build/tessarine-studio" "$stage/bin/"
+cp "$build/tessarine-studio" "$build/tessarine-studio-reader" "$stage/bin/"
 for entry in "${tests[@]}"; do
     cp "$build/tests/${entry%% *}" "$stage/bin/"
 done

@@ -46,6 +46,7 @@ files)
     expected=$(
         {
             echo bin/tessarine-studio
+            echo libexec/tessarine-studio/tessarine-studio-reader
             echo share/applications/$id.desktop
             echo share/doc/tessarine-studio/changelog.gz
             echo share/doc/tessarine-studio/copyright
@@ -68,6 +69,13 @@ files)
         fail "installed files differ from the expected list (< expected, > installed)"
     fi
     [ -x "$usr/bin/tessarine-studio" ] || fail "the program is not executable"
+    [ -x "$usr/libexec/tessarine-studio/tessarine-studio-reader" ] ||
+        fail "the document reader is not executable"
+    # Only the reader loads the PDF and DjVu libraries; the window starts without them.
+    ! objdump -p "$usr/bin/tessarine-studio" | grep -E 'NEEDED +lib(poppler|djvulibre)' ||
+        fail "the program itself links the PDF or DjVu library"
+    objdump -p "$usr/libexec/tessarine-studio/tessarine-studio-reader" |
+        grep -qE 'NEEDED +libpoppler-cpp' || fail "the document reader does not link poppler-cpp"
     for n in 16 24 32 48 64 128 256; do
         file -b "$usr/share/icons/hicolor/${n}x$n/apps/$id.png" | grep -q "PNG image data, $n x $n," ||
             fail "the ${n}x$n icon is not a PNG image of that size"

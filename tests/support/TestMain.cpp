@@ -7,19 +7,21 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;
 #endif
 
-#include "core/documents/DocumentService.h"
+#include "core/documents/ReaderProgram.h"
+
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    // A test program is its own document reader, as the program is (see DocumentService.h).
-    if (isDocumentServiceCall(argc, argv)) {
-        return runDocumentService(stdin, stdout);
-    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     TestApplication app(argc, argv);
+    // The reading children of a test program are the document reader built with it, or the
+    // copy beside it where the test program was copied with one (tests/run-unprivileged.sh).
+    const QString beside = readerProgramFor(QCoreApplication::applicationDirPath());
+    useReaderProgram(QFileInfo(beside).isFile() ? beside : QStringLiteral(TESSARINE_READER));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -81,7 +81,14 @@ QList<manpage::Section> sections(const QString& bugAddress) {
                     "(/usr/share/tessarine-studio for /usr/bin/tessarine-studio): the sample "
                     "documents in Samples, the pointer images HAND-M.CUR and drag.ico, and, "
                     "when one is put there, a converter pdf2djvu/pdf2djvu that is used in "
-                    "place of the one found on PATH."))}};
+                    "place of the one found on PATH.")),
+         tagged(QStringLiteral("libexec/tessarine-studio/tessarine-studio-reader"),
+                QStringLiteral(
+                    "The document reader, beside the folder of the executable "
+                    "(/usr/libexec/tessarine-studio for /usr/bin/tessarine-studio), or in the "
+                    "executable's own folder: the program starts it to count the pages of its "
+                    "sources and to read every result before it is kept. Without it no result "
+                    "is kept."))}};
     manpage::Section examples{
         QStringLiteral("EXAMPLES"),
         {text(QStringLiteral("Convert two files and a whole folder tree into one folder, two "

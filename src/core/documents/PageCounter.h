@@ -68,7 +68,7 @@ public:
     // Files queued and not yet counted.
     int waitingCount() const;
 
-    // The program started as the reading child: by default this program itself. And the
+    // The program started as the reading child: by default the document reader. And the
     // time one file may take, by default kCountTimeLimitMs (see DocumentService.h).
     void setCountingProgram(const QString& program);
     void setTimeLimit(int milliseconds);

@@ -2,16 +2,15 @@
 #include "core/documents/ReaderChild.h"
 
 #include "core/documents/DocumentService.h"
+#include "core/documents/ReaderProgram.h"
 #include "platform/ProcessControl.h"
 
-#include <QCoreApplication>
+#include <QDir>
 #include <QMetaObject>
 #include <QProcess>
 
 ReaderChild::ReaderChild(QObject* parent)
-    : QObject(parent),
-      program_(QCoreApplication::applicationFilePath()),
-      defaultLimitMs_(kCountTimeLimitMs) {
+    : QObject(parent), program_(runningReaderProgram()), defaultLimitMs_(kCountTimeLimitMs) {
     timeLimit_.setSingleShot(true);
     // A request that runs out of time ends with its child; the next one gets a fresh child.
     connect(&timeLimit_, &QTimer::timeout, this, [this] {
@@ -45,7 +44,7 @@ void ReaderChild::askNext() {
         current_ = request.key;
         busy_ = true;
         if (!startChild()) {
-            finishCurrent({});
+            finishCurrent({}, startProblem_);
             continue;
         }
         answer_.clear();
@@ -71,7 +70,10 @@ bool ReaderChild::startChild() {
     });
     child_->start(program_, {QString::fromLatin1(kReadDocumentsArgument)});
     if (!child_->waitForStarted(-1)) {
-        child_.reset();  // out of processes or descriptors
+        // Missing (a broken install), not executable, out of processes or descriptors.
+        startProblem_ = QStringLiteral("the document reader %1 could not be started: %2")
+                            .arg(QDir::toNativeSeparators(program_), child_->errorString());
+        child_.reset();
         return false;
     }
     return true;
@@ -101,11 +103,12 @@ void ReaderChild::takeAnswer() {
     finishCurrent(line);
 }
 
-void ReaderChild::finishCurrent(const QByteArray& line) {
+void ReaderChild::finishCurrent(const QByteArray& line, const QString& problem) {
     const QString key = current_;
     current_.clear();
     busy_ = false;
     QMetaObject::invokeMethod(
-        this, [this, key, line] { emit answered(key, line); }, Qt::QueuedConnection);
+        this, [this, key, line, problem] { emit answered(key, line, problem); },
+        Qt::QueuedConnection);
     QMetaObject::invokeMethod(this, &ReaderChild::askNext, Qt::QueuedConnection);
 }

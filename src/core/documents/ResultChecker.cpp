@@ -24,8 +24,10 @@ int timeLimitFor(const QString& written) {
 ResultChecker::ResultChecker(QObject* parent)
     : QObject(parent), child_(std::make_unique<ReaderChild>()) {
     connect(child_.get(), &ReaderChild::answered, this,
-            [this](const QString& written, const QByteArray& line) {
-                emit checked(written, readResultCheckAnswer(line));
+            [this](const QString& written, const QByteArray& line, const QString& problem) {
+                ResultReading reading = readResultCheckAnswer(line);
+                reading.problem = problem;
+                emit checked(written, reading);
             });
 }
 

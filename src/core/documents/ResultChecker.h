@@ -15,10 +15,10 @@ class ReaderChild;
 // whole file (see DjvuFileCheck.h), then DjVuLibre reads every page's information. A result
 // is written from an untrusted document, so it is read only there, under a memory limit that
 // grows with its size and a time limit of kCountTimeLimitMs and a second for each 10 MB;
-// a check that runs out of either, or whose child crashes, answers that the file could not
-// be read. The checks of results never wait behind the counts of sources, which have a child
-// of their own. Destroying the checker ends the child at once. Used on the thread that made
-// it.
+// a check that runs out of either, or whose child crashes or cannot be started (the reading
+// says why then), answers that the file could not be read: never that it is sound. The
+// checks of results never wait behind the counts of sources, which have a child of their
+// own. Destroying the checker ends the child at once. Used on the thread that made it.
 //
 //     ResultChecker checker;
 //     connect(&checker, &ResultChecker::checked, ...);   // (path, reading)
@@ -40,7 +40,7 @@ public:
     // Queues the file; checked() follows for it, never before this returns.
     void check(const QString& written);
 
-    // The program started as the reading child: by default this program itself.
+    // The program started as the reading child: by default the document reader.
     void setCheckingProgram(const QString& program);
 
 signals:

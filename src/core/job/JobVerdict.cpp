@@ -153,8 +153,9 @@ std::variant<int, ConversionResult> judgeWrittenResult(const ResultReading& read
     if (!reading.answered) {
         return ConversionResult::failed(
             FailureKind::NoOutput,
-            QStringLiteral("the result could not be checked: reading it ran out of time or "
-                           "memory"),
+            QStringLiteral("the result could not be checked: ") +
+                (reading.problem.isEmpty() ? QStringLiteral("reading it ran out of time or memory")
+                                           : reading.problem),
             output);
     }
     if (reading.fault != DjvuFault::None) {

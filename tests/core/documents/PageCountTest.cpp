@@ -3,8 +3,8 @@
 // that finds them ahead of the converter without holding up the thread that asks.
 
 #include "core/documents/DjvuFileCheck.h"
-#include "core/documents/PageCount.h"
 #include "core/documents/PageCounter.h"
+#include "core/documents/PageReading.h"
 
 #include "support/DjvuBytes.h"
 #include "support/FakeConverter.h"

@@ -3,7 +3,7 @@
 // can be counted; otherwise the converter's verdict and the result's structure decide.
 
 #include "core/converter/ConverterLocator.h"
-#include "core/documents/PageCount.h"
+#include "core/documents/PageReading.h"
 #include "core/job/ConversionJob.h"
 
 #include "support/DjvuBytes.h"

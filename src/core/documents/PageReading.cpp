@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/documents/PageCount.h"
+#include "core/documents/PageReading.h"
 
 #include "platform/RegularFile.h"
 

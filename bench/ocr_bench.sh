@@ -1,49 +1,40 @@
-#!/ usr / bin / env bash
-#SPDX - License - Identifier : GPL - 3.0 - or -later
-#Text recognition(--ocr eng) of a scan, measured in one call against what a user could do:
-#bench / ocr_bench.sh BUILD - FOLDER[PAGES](default 20 scanned pages)
-#- the limit : Tesseract alone on the same page images(rendered from the result in the
-#program 's grey format), one after another, divided by the processors; the program' s recognition \
-    time(conversion with
-#-- ocr less conversion alone) against it, target at most 1.15;
-#- by hand : pdf2djvu, then every page rendered(as a TIFF, as one usually does) and recognised
-#side by side with GNU parallel(the text is not written back into the DjVu, which favours
-#the hand); the program's
-#conversion with recognition against it, target at most 1.10.
-#Both also in processor time(user and system, children included), which other work on a
-#shared machine disturbs far less than the time on the clock.
-set - euo pipefail
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Text recognition (--ocr eng) of a scan, measured in one call against what a user could do:
+#     bench/ocr_bench.sh BUILD-FOLDER [PAGES]        (default 20 scanned pages)
+# - the limit: Tesseract alone on the same page images (rendered from the result in the
+#   program's grey format), one after another, divided by the processors; the program's recognition time (conversion with
+#   --ocr less conversion alone) against it, target at most 1.15;
+# - by hand: pdf2djvu, then every page rendered (as a TIFF, as one usually does) and recognised
+#   side by side with GNU parallel (the text is not written back into the DjVu, which favours
+#   the hand); the program's
+#   conversion with recognition against it, target at most 1.10.
+# Both also in processor time (user and system, children included), which other work on a
+# shared machine disturbs far less than the time on the clock.
+set -euo pipefail
 
-          BUILD = $(cd "${1:-build}" && pwd) PAGES = ${2 : -20} EXE =
-    $BUILD / tessarine - studio BIN = $BUILD / bench CORES = $(nproc) export QT_QPA_PLATFORM = $ {
-QT_QPA_PLATFORM:
-    -offscreen
-}
-for
-    tool in tesseract ddjvu pdf2djvu parallel;
-do
-    command - v "$tool" > / dev / null || {
-        echo "$tool is not installed" > &2;
-        exit 2;
-    }
-done WORK = $(mktemp - d) trap 'rm -rf "$WORK"' EXIT
+BUILD=$(cd "${1:-build}" && pwd)
+PAGES=${2:-20}
+EXE=$BUILD/tessarine-studio
+BIN=$BUILD/bench
+CORES=$(nproc)
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+for tool in tesseract ddjvu pdf2djvu parallel; do
+    command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 2; }
+done
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
 
-            "$BIN/make_bench_data" --mixed
-            "$WORK/data" 1 "$PAGES" 0 > / dev / null scan = $WORK / data / scan.pdf now() {
-    date + % s.% N;
-}
-since() {
-    awk - v a = "$1" - v b = "$(now)" 'BEGIN { printf "%.3f", b - a }';
-}
-divide() {
-    awk - v a = "$1" - v b = "$2" 'BEGIN { printf "%.3f", a / b }';
-}
-#Runs the command; CPU holds the processor time it took, in seconds.
+"$BIN/make_bench_data" --mixed "$WORK/data" 1 "$PAGES" 0 >/dev/null
+scan=$WORK/data/scan.pdf
+now() { date +%s.%N; }
+since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.3f", b - a }'; }
+divide() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+# Runs the command; CPU holds the processor time it took, in seconds.
 TIMEFORMAT='%U %S'
 cpu_of() {
     local times
-    times=$( {
-    time "$@" > / dev / null 2 > &1; } 2>&1)
+    times=$( { time "$@" >/dev/null 2>&1; } 2>&1)
     CPU=$(awk -v t="$times" 'BEGIN { split(t, a, " "); printf "%.3f", a[1] + a[2] }')
 }
 
@@ -57,15 +48,13 @@ cpu_of "$EXE" --convert --quiet --ocr eng --output-dir "$WORK/ocr" "$scan"
 with_ocr=$(since "$start")
 with_ocr_cpu=$CPU
 
-for page in $(seq 1 "$PAGES");
-do
+for page in $(seq 1 "$PAGES"); do
     ddjvu -format=pgm -page="$page" "$WORK/plain/scan.djvu" "$WORK/pages/$page.pgm"
 done
 start=$(now)
 tesseract_cpu=0
-for page in $(seq 1 "$PAGES");
-do
-OMP_THREAD_LIMIT=1 cpu_of tesseract "$WORK/pages/$page.pgm" "$WORK/pages/$page" -l eng \
+for page in $(seq 1 "$PAGES"); do
+    OMP_THREAD_LIMIT=1 cpu_of tesseract "$WORK/pages/$page.pgm" "$WORK/pages/$page" -l eng \
         --psm 3 tsv
     tesseract_cpu=$(awk -v a="$tesseract_cpu" -v b="$CPU" 'BEGIN { printf "%.3f", a + b }')
 done

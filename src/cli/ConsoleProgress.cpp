@@ -64,6 +64,7 @@ ConsoleProgress::ConsoleProgress(const BatchRunner& runner, std::FILE* out, bool
     connect(&runner, &BatchRunner::fileStarted, this, &ConsoleProgress::onFileStarted);
     connect(&runner, &BatchRunner::fileEnded, this, &ConsoleProgress::onFileEnded);
     connect(&runner, &BatchRunner::pagesDone, this, &ConsoleProgress::onPagesDone);
+    connect(&runner, &BatchRunner::pagesRecognised, this, &ConsoleProgress::onPagesRecognised);
     if (terminal_) {
         refresh_ = new QTimer(this);
         refresh_->setInterval(kRefreshMs);
@@ -100,11 +101,9 @@ void ConsoleProgress::redraw() {
     const QString name = current_ >= 0 ? fileName(runner_.item(current_).source) : QString();
     // One column short of the width, so that the line never wraps.
     const int width = terminalWidth() - 1;
-    const QString line =
-        pageTotal_ > 0
-            ? pageProgressLine(runner_.endedCount(), runner_.total(), pagesDone(), pageTotal_,
-                               static_cast<double>(clock_.elapsed()) / 1000.0, name, width)
-            : statusLine(runner_.endedCount(), runner_.total(), clock_.elapsed(), name, width);
+    const QString line = pageTotal_ > 0 ? pageLine(name, width)
+                                        : statusLine(runner_.endedCount(), runner_.total(),
+                                                     clock_.elapsed(), name, width);
     write(QStringLiteral("\r") + line + QStringLiteral("\x1b[K"));
     lineShown_ = true;
 }
@@ -119,6 +118,61 @@ void ConsoleProgress::onPagesDone(int index, int pages) {
     redraw();
 }
 
+QString ConsoleProgress::pageLine(const QString& name, int width) const {
+    const double elapsed = static_cast<double>(clock_.elapsed()) / 1000.0;
+    if (runner_.settings().ocrLanguages.isEmpty()) {
+        return pageProgressLine(runner_.endedCount(), runner_.total(), pagesDone(), pageTotal_,
+                                elapsed, name, width);
+    }
+    const double recognising = recognitionSeconds();
+    return pageProgressLine(runner_.endedCount(), runner_.total(),
+                            PageWork{pagesDone(), pageTotal_, elapsed - recognising},
+                            recognitionWork(), name, width);
+}
+
+void ConsoleProgress::onPagesRecognised(int index, int ended, int total) {
+    if (!recognition_.contains(index) && recognising_++ == 0) {
+        recognisingClock_.start();
+    }
+    recognition_.insert(index, {ended, total});
+    redraw();
+}
+
+// Counts the file's pages to recognise as all ended, and stops its share of the clock.
+void ConsoleProgress::recognitionEnded(int index) {
+    const auto it = recognition_.find(index);
+    if (it == recognition_.end()) {
+        return;
+    }
+    it->first = it->second;
+    if (--recognising_ == 0) {
+        recognitionMs_ += recognisingClock_.elapsed();
+    }
+}
+
+double ConsoleProgress::recognitionSeconds() const {
+    const qint64 ms = recognitionMs_ + (recognising_ > 0 ? recognisingClock_.elapsed() : 0);
+    return static_cast<double>(ms) / 1000.0;
+}
+
+// Until a file's recognition tells its pages to recognise, all its pages might need it; a
+// file that ended without (not converted, or sharing an earlier file's result) has none.
+PageWork ConsoleProgress::recognitionWork() const {
+    PageWork work{0, pageTotal_, recognitionSeconds()};
+    for (int i = 0; i < runner_.takenCount(); ++i) {
+        const int pages = runner_.item(i).pages.value_or(0);
+        const auto it = recognition_.constFind(i);
+        if (it != recognition_.cend()) {
+            work.done += it->first;
+            work.total += it->second - pages;
+        } else if (runner_.result(i)) {
+            work.total -= pages;
+        }
+    }
+    work.total = std::max(work.total, work.done);
+    return work;
+}
+
 qint64 ConsoleProgress::pagesDone() const {
     qint64 done = endedPages_;
     for (auto it = runningPages_.cbegin(); it != runningPages_.cend(); ++it) {
@@ -130,6 +184,7 @@ qint64 ConsoleProgress::pagesDone() const {
 
 void ConsoleProgress::onFileEnded(int index) {
     runningPages_.remove(index);
+    recognitionEnded(index);
     endedPages_ += runner_.item(index).pages.value_or(0);
     const ConversionResult& result = *runner_.result(index);
     const QString source = runner_.item(index).source;

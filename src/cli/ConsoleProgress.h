@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "cli/RunFigures.h"
 #include "cli/RunSummary.h"
 
 #include <QByteArray>
@@ -12,6 +13,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <utility>
 
 class BatchRunner;
 class QTimer;
@@ -43,7 +45,9 @@ public:
     // The pages of the files handed to the runner (see BatchItem::pages), when every one is
     // known: the status line then counts pages done of these, from the converters' page
     // lines (BatchRunner::pagesDone), and tells the time left at the pages' pace so far.
-    // 0, the default, counts files only.
+    // 0, the default, counts files only. With text recognition, the line also counts the
+    // pages recognised of those to recognise: the pages without text of the files whose
+    // results have been read, and all the pages of the files still to be read.
     void setPageTotal(qint64 pages) { pageTotal_ = pages; }
 
     // Clears the status line; call before printing anything else.
@@ -61,7 +65,12 @@ private:
     void onFileStarted(int index);
     void onFileEnded(int index);
     void onPagesDone(int index, int pages);
+    void onPagesRecognised(int index, int ended, int total);
+    void recognitionEnded(int index);
     qint64 pagesDone() const;
+    PageWork recognitionWork() const;
+    double recognitionSeconds() const;
+    QString pageLine(const QString& name, int width) const;
     void redraw();
     void write(const QString& text);
     int terminalWidth() const;
@@ -76,8 +85,14 @@ private:
     int current_ = -1;  // the file named in the status line
     int skipped_ = 0;
     qint64 pageTotal_ = 0;
-    qint64 endedPages_ = 0;                 // the pages of the files that have ended
-    QHash<int, int> runningPages_;          // pages done so far by each running file
+    qint64 endedPages_ = 0;         // the pages of the files that have ended
+    QHash<int, int> runningPages_;  // pages done so far by each running file
+    // Pages ended and pages to recognise of each file that has told them; an ended file's
+    // count as all ended.
+    QHash<int, std::pair<int, int>> recognition_;
+    int recognising_ = 0;                   // the files whose text is being recognised
+    QElapsedTimer recognisingClock_;        // since recognising_ last rose from 0
+    qint64 recognitionMs_ = 0;              // earlier time with a file's text being recognised
     QList<SummaryFacts::Sizes> converted_;  // the sizes of each converted file, as it ended
     bool lineShown_ = false;
     bool quiet_ = false;

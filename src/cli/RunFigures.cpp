@@ -91,14 +91,13 @@ std::optional<qint64> secondsLeft(qint64 pagesDone, qint64 pagesTotal, double el
     return std::llround(elapsedSeconds / static_cast<double>(pagesDone) * left);
 }
 
-QString pageProgressLine(int filesDone, int filesTotal, qint64 pagesDone, qint64 pagesTotal,
-                         double elapsedSeconds, const QString& currentName, int width) {
-    QString line = QStringLiteral("[%1/%2] %3 of %4 pages")
-                       .arg(filesDone)
-                       .arg(filesTotal)
-                       .arg(groupedNumber(pagesDone), groupedNumber(pagesTotal));
-    if (const auto left = secondsLeft(pagesDone, pagesTotal, elapsedSeconds)) {
-        line += kSeparator + durationText(*left * 1000) + QStringLiteral(" left");
+namespace {
+
+// The pages part of a progress line, with its time left and the name as room allows.
+QString progressLine(QString line, std::optional<qint64> secondsToGo, const QString& currentName,
+                     int width) {
+    if (secondsToGo) {
+        line += kSeparator + durationText(*secondsToGo * 1000) + QStringLiteral(" left");
     }
     if (!currentName.isEmpty()) {
         line += kSeparator;
@@ -110,6 +109,47 @@ QString pageProgressLine(int filesDone, int filesTotal, qint64 pagesDone, qint64
         }
     }
     return line.left(std::max(0, width));
+}
+
+QString pagesPart(int filesDone, int filesTotal, qint64 pagesDone, qint64 pagesTotal) {
+    return QStringLiteral("[%1/%2] %3 of %4 pages")
+        .arg(filesDone)
+        .arg(filesTotal)
+        .arg(groupedNumber(pagesDone), groupedNumber(pagesTotal));
+}
+
+// The seconds one kind of work still needs; 0 when none is left.
+std::optional<qint64> workSecondsLeft(const PageWork& work) {
+    if (work.done >= work.total) {
+        return 0;
+    }
+    return secondsLeft(work.done, work.total, work.seconds);
+}
+
+}  // namespace
+
+QString pageProgressLine(int filesDone, int filesTotal, qint64 pagesDone, qint64 pagesTotal,
+                         double elapsedSeconds, const QString& currentName, int width) {
+    return progressLine(pagesPart(filesDone, filesTotal, pagesDone, pagesTotal),
+                        secondsLeft(pagesDone, pagesTotal, elapsedSeconds), currentName, width);
+}
+
+std::optional<qint64> secondsLeft(const PageWork& converted, const PageWork& recognised) {
+    const auto converting = workSecondsLeft(converted);
+    const auto recognising = workSecondsLeft(recognised);
+    if (!converting || !recognising) {
+        return std::nullopt;
+    }
+    return *converting + *recognising;
+}
+
+QString pageProgressLine(int filesDone, int filesTotal, const PageWork& converted,
+                         const PageWork& recognised, const QString& currentName, int width) {
+    const QString line = pagesPart(filesDone, filesTotal, converted.done, converted.total) +
+                         kSeparator +
+                         QStringLiteral("%1 of %2 recognised")
+                             .arg(groupedNumber(recognised.done), groupedNumber(recognised.total));
+    return progressLine(line, secondsLeft(converted, recognised), currentName, width);
 }
 
 QString sizeChangeText(qint64 sourceBytes, qint64 resultBytes) {

@@ -36,6 +36,24 @@ std::optional<qint64> secondsLeft(qint64 pagesDone, qint64 pagesTotal, double el
 QString pageProgressLine(int filesDone, int filesTotal, qint64 pagesDone, qint64 pagesTotal,
                          double elapsedSeconds, const QString& currentName, int width = 80);
 
+// Pages of one kind of work (converted, or recognised) done of those to do, and the seconds
+// spent on that kind so far.
+struct PageWork {
+    qint64 done = 0;
+    qint64 total = 0;
+    double seconds = 0;
+};
+
+// The time still needed for both kinds of pages, each at its own pace so far, in seconds;
+// nothing while a kind has pages left but no pace yet (none of its pages done).
+std::optional<qint64> secondsLeft(const PageWork& converted, const PageWork& recognised);
+
+// The progress line of a run with text recognition: "[0/1] 20 of 20 pages · 7 of 18
+// recognised · 1:10 left · scan.pdf", the line above with the pages recognised of those to
+// recognise put after the pages converted, and the time left from both (see secondsLeft).
+QString pageProgressLine(int filesDone, int filesTotal, const PageWork& converted,
+                         const PageWork& recognised, const QString& currentName, int width = 80);
+
 // "41.2 MB → 9.8 MB, 24 %": the sources' total, the results' total and what the results
 // weigh against the sources. Without a source size the share is left out.
 QString sizeChangeText(qint64 sourceBytes, qint64 resultBytes);

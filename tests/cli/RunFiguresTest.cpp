@@ -56,6 +56,79 @@ TEST(RunFigures, ProgressLineByPages) {
     }
 }
 
+// With text recognition, the pages recognised follow the pages converted, and the time left
+// adds both kinds of pages left, each at its own pace.
+TEST(RunFigures, ProgressLineWithRecognisedPages) {
+    struct Case {
+        const char* name;
+        int filesDone, filesTotal;
+        PageWork converted, recognised;
+        QString current;
+        int width;
+        QString line;
+    };
+    const std::vector<Case> cases = {
+        {"converting, no page recognised yet: no time left",
+         0,
+         1,
+         {8, 20, 6},
+         {0, 20, 0},
+         "scan.pdf",
+         80,
+         "[0/1] 8 of 20 pages · 0 of 20 recognised · scan.pdf"},
+        // Converted in 14 s; 4 pages recognised in 24 s: 14 left at 6 s each.
+        {"recognising",
+         0,
+         1,
+         {20, 20, 14},
+         {4, 18, 24},
+         "scan.pdf",
+         80,
+         "[0/1] 20 of 20 pages · 4 of 18 recognised · 1:24 left · scan.pdf"},
+        // 40 pages left at 1 s, 30 pages left at 4 s.
+        {"both kinds left",
+         1,
+         3,
+         {20, 60, 20},
+         {10, 40, 40},
+         "b.pdf",
+         80,
+         "[1/3] 20 of 60 pages · 10 of 40 recognised · 2:40 left · b.pdf"},
+        {"no page to recognise at all",
+         1,
+         2,
+         {10, 20, 10},
+         {0, 0, 0},
+         "",
+         80,
+         "[1/2] 10 of 20 pages · 0 of 0 recognised · 0:10 left"},
+        {"every page done",
+         2,
+         2,
+         {1234, 1234, 50},
+         {1200, 1200, 900},
+         "",
+         80,
+         "[2/2] 1,234 of 1,234 pages · 1,200 of 1,200 recognised · 0:00 left"},
+        {"long name cut from its start",
+         0,
+         1,
+         {20, 20, 14},
+         {4, 18, 24},
+         "a-long-scan.pdf",
+         67,
+         "[0/1] 20 of 20 pages · 4 of 18 recognised · 1:24 left · ...scan.pdf"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pageProgressLine(c.filesDone, c.filesTotal, c.converted, c.recognised, c.current,
+                                   c.width),
+                  c.line)
+            << c.name;
+    }
+    EXPECT_FALSE(secondsLeft(PageWork{0, 20, 3}, PageWork{0, 0, 0}).has_value());
+    EXPECT_EQ(secondsLeft(PageWork{20, 20, 14}, PageWork{0, 0, 0}), 0);
+}
+
 TEST(RunFigures, SizeSummaryAndGrownFiles) {
     EXPECT_EQ(convertedSummary(7, 7, 192000, 41200000, 9800000),
               "Converted 7 of 7 files in 3:12 (41.2 MB \u2192 9.8 MB, 24 %).");

@@ -100,6 +100,8 @@ int BatchRunner::take(Item item) {
     connect(job.get(), &ConversionJob::ended, this, [this, index] { onJobEnded(index); });
     connect(job.get(), &ConversionJob::pagesDoneChanged, this,
             [this, index](int pages) { emit pagesDone(index, pages); });
+    connect(job.get(), &ConversionJob::pagesRecognisedChanged, this,
+            [this, index](int ended, int total) { emit pagesRecognised(index, ended, total); });
     File file{std::move(job), -1, false};
     if (file.job->sharesEarlierOutput()) {
         file.sharesWith = firstWithOutput_.value(file.job->output(), -1);

@@ -92,6 +92,9 @@ signals:
     // A running file's converter has told that `pages` of its pages are done (with page
     // lines on; see RunSettings).
     void pagesDone(int index, int pages);
+    // A running file's text recognition has ended `ended` of the `total` pages it
+    // recognises (with text recognition on; see RunSettings).
+    void pagesRecognised(int index, int ended, int total);
     void finished();
 
 private:

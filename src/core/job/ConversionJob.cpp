@@ -205,6 +205,8 @@ void ConversionJob::recogniseText() {
                                      std::max(1, threads_), settings_->timeLimitSeconds};
     recognition_ = new TextRecognition(request, this);
     connect(recognition_, &TextRecognition::finished, this, &ConversionJob::onTextRecognised);
+    connect(recognition_, &TextRecognition::pagesRecognised, this,
+            &ConversionJob::pagesRecognisedChanged);
     recognition_->start();
 }
 

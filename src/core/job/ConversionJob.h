@@ -87,6 +87,9 @@ public:
 
 signals:
     void pagesDoneChanged(int pages);
+    // Its result's text recognition has ended `ended` of the `total` pages it recognises
+    // (see TextRecognition::pagesRecognised).
+    void pagesRecognisedChanged(int ended, int total);
     // A started job has its verdict (result()).
     void ended();
 

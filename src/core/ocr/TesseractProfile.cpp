@@ -108,7 +108,11 @@ QStringList recognitionArguments(const QString& image, const QString& outputBase
 }
 
 QStringList pageImageArguments(const QString& document, int page, const QString& image) {
-    return {QStringLiteral("-format=tiff"), QStringLiteral("-page=%1").arg(page), document, image};
+    return {QStringLiteral("-format=pgm"), QStringLiteral("-page=%1").arg(page), document, image};
+}
+
+QString pageImageFileName(int page) {
+    return QStringLiteral("page-%1.pgm").arg(page);
 }
 
 QStringList djvusedArguments(const QString& document, const QString& script) {

@@ -38,9 +38,15 @@ QString missingLanguagesMessage(const QStringList& wanted, const QStringList& in
 // The arguments that ask Tesseract to recognise the image, writing "<outputBase>.tsv".
 QStringList recognitionArguments(const QString& image, const QString& outputBase,
                                  const QString& languages);
-// The arguments that ask ddjvu for page `page` (from 1) of the document as a TIFF image at
-// the page's own size and resolution.
+// The arguments that ask ddjvu for page `page` (from 1) of the document as a grey image
+// (PGM) at the page's own size and resolution. Grey rather than colour: ddjvu renders it in
+// about a tenth less time, Tesseract reads it in about an eighth less (it recognises lines
+// from a grey image in any case), and on grey pages, as scans mostly are, it finds exactly the
+// same words and boxes. Not ddjvu's bitonal modes: pdf2djvu puts a scanned picture in the
+// background layer, which they leave out (the page comes out blank).
 QStringList pageImageArguments(const QString& document, int page, const QString& image);
+// The name of page `page`'s image in the format pageImageArguments() asks for: "page-12.pgm".
+QString pageImageFileName(int page);
 // The arguments that run a djvused script on the document.
 QStringList djvusedArguments(const QString& document, const QString& script);
 

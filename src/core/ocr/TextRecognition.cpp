@@ -96,6 +96,8 @@ void TextRecognition::onSurveyed(const QByteArray& output) {
             waiting_.append(page);
         }
     }
+    pagesToRecognise_ = static_cast<int>(waiting_.size());
+    emit pagesRecognised(0, pagesToRecognise_);
     if (waiting_.isEmpty()) {
         finishLater();
         return;
@@ -121,7 +123,7 @@ void TextRecognition::startMore() {
 }
 
 void TextRecognition::renderPage(int page) {
-    const QString image = scratchPath(QStringLiteral("page-%1.tif").arg(page));
+    const QString image = scratchPath(pageImageFileName(page));
     RecognitionChild* child = newChild();
     child->start(pageRendererProgram(), pageImageArguments(request_.document, page, image),
                  request_.timeLimitSeconds, [this, child, page](const QString& failure) {
@@ -136,7 +138,7 @@ void TextRecognition::renderPage(int page) {
 }
 
 void TextRecognition::recognisePage(int page) {
-    const QString image = scratchPath(QStringLiteral("page-%1.tif").arg(page));
+    const QString image = scratchPath(pageImageFileName(page));
     const QString base = scratchPath(QStringLiteral("page-%1").arg(page));
     RecognitionChild* child = newChild();
     child->start(tesseractProgram(), recognitionArguments(image, base, request_.languages),
@@ -179,6 +181,7 @@ void TextRecognition::pageFailed(int page, const QString& reason) {
 
 void TextRecognition::pageEnded() {
     --running_;
+    emit pagesRecognised(++pagesEnded_, pagesToRecognise_);
     startMore();
 }
 

@@ -71,6 +71,9 @@ public:
     void stop();
 
 signals:
+    // Pages ended (recognised or failed) of the pages to recognise: first with none ended,
+    // once the pages without text are known, then after each page.
+    void pagesRecognised(int ended, int total);
     void finished(const RecognitionOutcome& outcome);
 
 private:
@@ -97,6 +100,8 @@ private:
     QList<PageTextEntry> texts_;
     QList<RecognitionChild*> children_;
     int running_ = 0;
+    int pagesToRecognise_ = 0;
+    int pagesEnded_ = 0;
     bool startingMore_ = false;
     bool stopped_ = false;
     RecognitionOutcome outcome_;

@@ -191,8 +191,9 @@ TEST(TesseractLanguages, NamesPackagesAndMissingOnes) {
 TEST(TesseractLanguages, ProgramsGetTheirArgumentsOneByOne) {
     EXPECT_EQ(recognitionArguments("/s/page 1.tif", "/s/page 1", "deu+eng"),
               QStringList({"/s/page 1.tif", "/s/page 1", "-l", "deu+eng", "--psm", "3", "tsv"}));
-    EXPECT_EQ(pageImageArguments("/o/.part", 12, "/s/p.tif"),
-              QStringList({"-format=tiff", "-page=12", "/o/.part", "/s/p.tif"}));
+    EXPECT_EQ(pageImageArguments("/o/.part", 12, "/s/p.pgm"),
+              QStringList({"-format=pgm", "-page=12", "/o/.part", "/s/p.pgm"}));
+    EXPECT_EQ(pageImageFileName(12), "page-12.pgm");
     EXPECT_EQ(djvusedArguments("/o/.part", "/s/x.djvused"),
               QStringList({"-f", "/s/x.djvused", "/o/.part"}));
     EXPECT_EQ(pageCountArguments("/o/.t.part"), QStringList({"/o/.t.part", "-e", "n"}));

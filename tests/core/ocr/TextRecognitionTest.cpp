@@ -25,7 +25,7 @@ namespace {
 // filling the page: "w<page>".
 QString holdingTesseract() {
     return QStringLiteral(
-        "page=$(basename \"$1\" .tif)\n"
+        "page=$(basename \"$1\" .pgm)\n"
         "printf '%s\\n' \"$OMP_THREAD_LIMIT\" >> \"$HERE/threads\"\n"
         "touch \"$HERE/running-$page\"\n"
         "while [ ! -e \"$HERE/go\" ]; do sleep 0.02; done\n"
@@ -92,6 +92,7 @@ TEST(TextRecognition, PagesRunSideBySideUpToTheCountGiven) {
 
     TextRecognition recognition(RecognitionRequest{document, 4, QStringLiteral("eng"), 2, 0});
     QSignalSpy finished(&recognition, &TextRecognition::finished);
+    QSignalSpy progress(&recognition, &TextRecognition::pagesRecognised);
     RecognitionOutcome outcome;
     QObject::connect(&recognition, &TextRecognition::finished,
                      [&](const RecognitionOutcome& ended) { outcome = ended; });
@@ -105,6 +106,12 @@ TEST(TextRecognition, PagesRunSideBySideUpToTheCountGiven) {
 
     EXPECT_EQ(outcome.tally.recognisedPages, 3);
     EXPECT_EQ(outcome.tally.pagesWithText, 1);
+    // The pages to recognise are told once known, then each page as it ends.
+    QList<QList<QVariant>> told;
+    for (const QList<QVariant>& signal : std::as_const(progress)) {
+        told.append(signal);
+    }
+    EXPECT_EQ(told, (QList<QList<QVariant>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
     EXPECT_TRUE(outcome.tally.failedPages.isEmpty()) << outcome.tally.reason.toStdString();
     EXPECT_EQ(fake::readAll(QDir(standIns.path()).filePath(QStringLiteral("threads"))),
               QByteArray("1\n1\n1\n"));

@@ -201,7 +201,7 @@ TEST_F(CommandLineOcr, FailingPagesAreNamedAndTheFileIsStillConverted) {
     fake::writeConverter(standIns.path(), "tesseract",
                          "case \"$1\" in\n"
                          "  --list-langs) echo 'List of available languages (1):'; echo eng;;\n"
-                         "  *page-1.tif) kill -SEGV $$;;\n"
+                         "  *page-1.pgm) kill -SEGV $$;;\n"
                          "  *) exec sleep 600;;\n"
                          "esac\n");
     const QString report = QDir(work_.path()).filePath("report.jsonl");

@@ -20,6 +20,9 @@ class OutputClaims;
 class PageCounter;
 class ResultChecker;
 struct ResultReading;
+class SplitConversion;
+struct SplitOutcome;
+struct SplitRequest;
 class QTimer;
 
 // One file's conversion, from the claim of its output name to its verdict. The job owns the
@@ -77,7 +80,7 @@ public:
     void stop(int graceMs);
 
     // Its converter runs, or its result is being checked.
-    bool isRunning() const { return process_ != nullptr || checking_; }
+    bool isRunning() const { return process_ != nullptr || checking_ || split_ != nullptr; }
     bool hasEnded() const { return ended_; }
     // The pages its converter has told done (with page lines on).
     int pagesDone() const;
@@ -92,6 +95,10 @@ signals:
 
 private:
     ConversionResult fail(FailureKind kind, const QString& reason) const;
+    Start startConverter();
+    std::optional<SplitRequest> splitRequest() const;
+    Start startSplit(SplitRequest request);
+    void onSplitEnded(const SplitOutcome& outcome, int parts);
     void wireProcess();
     void onConverterEnded();
     bool waitForCount();
@@ -120,6 +127,9 @@ private:
     TextRecognition* recognition_ = nullptr;  // a child while the result's text is recognised
     std::optional<RecognitionTally> recognised_;
     std::unique_ptr<ConverterPageLines> pageLines_;
+    SplitConversion* split_ = nullptr;  // a child while its page ranges convert and join
+    int splitPages_ = 0;                // the pages its ranges have told done
+    QString howConverted_;              // see ConversionResult::howConverted
     QTimer* timeLimit_ = nullptr;
     bool timedOut_ = false;
     bool stopping_ = false;

@@ -108,10 +108,21 @@ TEST_F(SplitEquivalence, DebianManualsJoinAsTheyConvertWhole) {
 TEST_F(SplitEquivalence, SharedFontAndPictureJoinByteForByte) {
     const QString source = dir_.filePath(QStringLiteral("linked.pdf"));
     ASSERT_TRUE(writeFile(source, linkedPdf(7)));
-    const QString ranges = dir_.filePath(QStringLiteral("ranges"));
-    ASSERT_TRUE(QDir().mkpath(ranges));
-    QString whole, joined;
-    expectSameAsWhole(source, {QStringLiteral("--dpi=72"), QStringLiteral("--verbatim-metadata")},
-                      3, ranges, &whole, &joined);
-    EXPECT_EQ(readAll(joined), readAll(whole));
+    // Without an XMP packet (the first set) or without any shared annotation and outline
+    // (the second, whose titles need quoting), pdf2djvu is deterministic.
+    const QStringList optionSets[] = {
+        {QStringLiteral("--verbatim-metadata")},
+        {QStringLiteral("--no-metadata"), QStringLiteral("--no-outline"),
+         QStringLiteral("--page-title-template=Seite \"{page}\" \\ {label}")},
+    };
+    int set = 0;
+    for (const QStringList& options : optionSets) {
+        SCOPED_TRACE(options.join(u' ').toStdString());
+        const QString ranges = dir_.filePath(QStringLiteral("ranges-%1").arg(++set));
+        ASSERT_TRUE(QDir().mkpath(ranges));
+        QString whole, joined;
+        expectSameAsWhole(source, QStringList{QStringLiteral("--dpi=72")} + options, 3, ranges,
+                          &whole, &joined);
+        EXPECT_EQ(readAll(joined), readAll(whole));
+    }
 }

@@ -102,7 +102,7 @@ QByteArray editor(const QString& document, const QString& script) {
     const QByteArray output =
         runTool(QStringLiteral("djvused"),
                 {QStringLiteral("-u"), QStringLiteral("-e"), script, document}, &failure);
-    return failure.isEmpty() ? output : failure.toUtf8();
+    return failure.isEmpty() ? output : QByteArrayLiteral("(djvused failed)");
 }
 
 QByteArray renderings(const QString& document, int pages) {

@@ -35,6 +35,10 @@ class QTimer;
 // result. Only a regular file is handed to the converter. A write-protected output is kept
 // (the file fails). With text recognition (RunSettings::ocrLanguages), the proven result's
 // pages without text get theirs (see TextRecognition.h) before it replaces the output.
+// With RunSettings::splitParts, a document whose pages are known when the job starts is
+// converted as page ranges side by side and joined into the unfinished output (see
+// core/split/SplitConversion.h and ConversionJobSplit.cpp); when that fails, it is
+// converted whole, and the result says why.
 //
 //     ConversionJob job(request, settings, claims, counter, checker);  // claims the output
 //     connect(&job, &ConversionJob::ended, ...);               // then read job.result()
@@ -79,7 +83,7 @@ public:
     // ended well before the stop: its result is checked first (see ResultChecker).
     void stop(int graceMs);
 
-    // Its converter runs, or its result is being checked.
+    // Its converter (or its ranges' converters) runs, or its result is being checked.
     bool isRunning() const { return process_ != nullptr || checking_ || split_ != nullptr; }
     bool hasEnded() const { return ended_; }
     // The pages its converter has told done (with page lines on).

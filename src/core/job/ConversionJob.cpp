@@ -8,6 +8,7 @@
 #include "core/ocr/TextRecognition.h"
 #include "core/results/OutputClaims.h"
 #include "core/results/ResultPlacement.h"
+#include "core/split/SplitConversion.h"
 #include "platform/FileReplace.h"
 
 #include <QFile>
@@ -34,6 +35,7 @@ ConversionJob::ConversionJob(FileRequest request, std::shared_ptr<const RunSetti
 
 ConversionJob::~ConversionJob() {
     delete recognition_;  // stops its programs and removes what it made
+    delete split_;        // the same
     if (process_) {
         // Ended here without a verdict: the converter stops and removes its unfinished output
         // before the job removes what is left of it.
@@ -49,7 +51,7 @@ ConversionResult ConversionJob::fail(FailureKind kind, const QString& reason) co
 }
 
 int ConversionJob::pagesDone() const {
-    return pageLines_ ? pageLines_->pagesDone() : 0;
+    return pageLines_ ? pageLines_->pagesDone() : splitPages_;
 }
 
 void ConversionJob::endAsConverted(const QString& output) {
@@ -85,10 +87,18 @@ ConversionJob::Start ConversionJob::start(int threads) {
     }
     unfinished_ = unfinished.path;
     threads_ = threads;
+    if (std::optional<SplitRequest> split = splitRequest()) {
+        return startSplit(std::move(*split));
+    }
+    return startConverter();
+}
+
+ConversionJob::Start ConversionJob::startConverter() {
+    const RunSettings& settings = *settings_;
     process_ = new ConverterProcess(*settings.profile, this);
     process_->setScratchFile(unfinished_);
     wireProcess();
-    const ConverterCall call{unfinished_, request_.source, threads, settings.converterOptions,
+    const ConverterCall call{unfinished_, request_.source, threads_, settings.converterOptions,
                              settings.pageLines};
     if (!process_->start(settings.converter, settings.profile->arguments(call))) {
         const ConversionResult failure = *failureOfConverterRun(*process_, 0, output_);
@@ -251,11 +261,18 @@ void ConversionJob::placeCheckedResult() {
 void ConversionJob::end(const ConversionResult& result) {
     removeUnfinished();
     result_ = result;
+    result_.howConverted = howConverted_;
     ended_ = true;
     emit ended();
 }
 
 void ConversionJob::stop(int graceMs) {
+    if (split_) {
+        split_->stop(graceMs);
+        std::exchange(split_, nullptr)->deleteLater();
+        end(fail(FailureKind::Stopped, QStringLiteral("the conversion was stopped")));
+        return;
+    }
     if (checking_) {
         checking_ = false;
         disconnect(awaitingCheck_);

@@ -20,6 +20,9 @@ class OutputClaims;
 class PageCounter;
 class ResultChecker;
 struct ResultReading;
+class SplitConversion;
+struct SplitOutcome;
+struct SplitRequest;
 class QTimer;
 
 // One file's conversion, from the claim of its output name to its verdict. The job owns the
@@ -32,6 +35,10 @@ class QTimer;
 // result. Only a regular file is handed to the converter. A write-protected output is kept
 // (the file fails). With text recognition (RunSettings::ocrLanguages), the proven result's
 // pages without text get theirs (see TextRecognition.h) before it replaces the output.
+// With RunSettings::splitParts, a document whose pages are known when the job starts is
+// converted as page ranges side by side and joined into the unfinished output (see
+// core/split/SplitConversion.h and ConversionJobSplit.cpp); when that fails, it is
+// converted whole, and the result says why.
 //
 //     ConversionJob job(request, settings, claims, counter, checker);  // claims the output
 //     connect(&job, &ConversionJob::ended, ...);               // then read job.result()
@@ -76,8 +83,8 @@ public:
     // ended well before the stop: its result is checked first (see ResultChecker).
     void stop(int graceMs);
 
-    // Its converter runs, or its result is being checked.
-    bool isRunning() const { return process_ != nullptr || checking_; }
+    // Its converter (or its ranges' converters) runs, or its result is being checked.
+    bool isRunning() const { return process_ != nullptr || checking_ || split_ != nullptr; }
     bool hasEnded() const { return ended_; }
     // The pages its converter has told done (with page lines on).
     int pagesDone() const;
@@ -95,6 +102,10 @@ signals:
 
 private:
     ConversionResult fail(FailureKind kind, const QString& reason) const;
+    Start startConverter();
+    std::optional<SplitRequest> splitRequest() const;
+    Start startSplit(SplitRequest request);
+    void onSplitEnded(const SplitOutcome& outcome, int parts);
     void wireProcess();
     void onConverterEnded();
     bool waitForCount();
@@ -123,6 +134,9 @@ private:
     TextRecognition* recognition_ = nullptr;  // a child while the result's text is recognised
     std::optional<RecognitionTally> recognised_;
     std::unique_ptr<ConverterPageLines> pageLines_;
+    SplitConversion* split_ = nullptr;  // a child while its page ranges convert and join
+    int splitPages_ = 0;                // the pages its ranges have told done
+    QString howConverted_;              // see ConversionResult::howConverted
     QTimer* timeLimit_ = nullptr;
     bool timedOut_ = false;
     bool stopping_ = false;

@@ -36,12 +36,16 @@ struct ConversionResult {
     QString outputPath;  // the file written (or that would have been)
     // What the text recognition did (see RunSettings::ocrLanguages); none without it.
     std::optional<RecognitionTally> recognition = std::nullopt;
+    // How a document that was to be converted as page ranges was converted: "in N parts", or
+    // "whole" and why; empty for a document converted whole as asked.
+    QString howConverted = QString();
 
     static ConversionResult failed(FailureKind kind, QString why, QString output) {
-        return ConversionResult{false, kind, std::move(why), std::move(output), std::nullopt};
+        return ConversionResult{false,        kind,     std::move(why), std::move(output),
+                                std::nullopt, QString()};
     }
     static ConversionResult madeAt(QString output) {
-        return ConversionResult{true, FailureKind::None, QString(), std::move(output),
-                                std::nullopt};
+        return ConversionResult{true,         FailureKind::None, QString(), std::move(output),
+                                std::nullopt, QString()};
     }
 };

@@ -26,6 +26,10 @@ struct RunSettings {
     // Runs the converter with "-v" and follows its page lines; only for a converter whose
     // help offers it.
     bool pageLines = false;
+    // A document whose pages are known is converted as this many page ranges side by side,
+    // each by a converter of its own with one thread, and joined into one result (see
+    // core/split/SplitConversion.h); when that fails it is converted whole. 1: always whole.
+    int splitParts = 1;
     // The languages Tesseract recognises the text of pages without any in ("eng",
     // "deu+eng"), checked before the run; empty for no recognition.
     QString ocrLanguages;

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The part of a file's conversion that converts its document as page ranges side by side
+// (RunSettings::splitParts; see core/split/SplitConversion.h), and falls back to a whole
+// conversion when that fails.
+#include "core/job/ConversionJob.h"
+
+#include "core/converter/pdf2djvu/PartOptions.h"
+#include "core/documents/PageCounter.h"
+#include "core/split/SplitConversion.h"
+
+// Only a document whose pages are known now, with at least a page for each range, and
+// whose converter options do not count the pages converted.
+std::optional<SplitRequest> ConversionJob::splitRequest() const {
+    const RunSettings& settings = *settings_;
+    const PageCount pages = counter_.knownPages(request_.source);
+    if (settings.splitParts < 2 || !pages || *pages < 2 ||
+        !splitRefusal(settings.converterOptions).isEmpty()) {
+        return std::nullopt;
+    }
+    SplitRequest split;
+    split.converter = settings.converter;
+    split.profile = settings.profile;
+    split.source = request_.source;
+    split.pages = *pages;
+    split.parts = std::min(settings.splitParts, *pages);
+    split.options = settings.converterOptions;
+    split.threadOption = threads_ > 0;
+    split.pageLines = settings.pageLines;
+    split.timeLimitSeconds = settings.timeLimitSeconds;
+    return split;
+}
+
+ConversionJob::Start ConversionJob::startSplit(SplitRequest request) {
+    const int parts = request.parts;
+    split_ = new SplitConversion(std::move(request), this);
+    connect(split_, &SplitConversion::pagesDoneChanged, this, [this](int pages) {
+        splitPages_ = pages;
+        emit pagesDoneChanged(pages);
+    });
+    split_->start(unfinished_, [this, parts](const SplitOutcome& outcome) {
+        std::exchange(split_, nullptr)->deleteLater();  // we are inside its end
+        onSplitEnded(outcome, parts);
+    });
+    return Start::Running;
+}
+
+void ConversionJob::onSplitEnded(const SplitOutcome& outcome, int parts) {
+    switch (outcome.kind) {
+        case SplitOutcome::Kind::Joined:
+            howConverted_ = QStringLiteral("in %1 parts").arg(parts);
+            checkResult();
+            return;
+        case SplitOutcome::Kind::TimedOut:
+            end(fail(FailureKind::TimedOut,
+                     QStringLiteral("stopped after %1 s").arg(settings_->timeLimitSeconds)));
+            return;
+        case SplitOutcome::Kind::Fallback:
+            howConverted_ =
+                QStringLiteral("whole, as the %1 parts failed: %2").arg(parts).arg(outcome.reason);
+            splitPages_ = 0;
+            if (startConverter() != Start::Running) {
+                end(result_);  // the converter could not be started: result_ says why
+            }
+            return;
+    }
+}

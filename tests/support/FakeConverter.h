@@ -94,7 +94,6 @@ public:
     ConversionJob& job();
     // Queues the source for counting, so that the result is judged against its pages.
     void countPages();
-    PageCounter& counter() { return *counter_; }
     // Starts the job and waits for its verdict.
     ConversionResult run(int threads = 0);
     // The converter's command line as shown to the user, with the job's output.

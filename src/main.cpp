@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QProcessEnvironment>
-#include <QTimer>
 
 namespace {
 
@@ -38,7 +37,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            // The loop ends once this drawing is done, before the work that waits for the
+            // first drawing (the converter's help): what is timed is the window shown.
+            QCoreApplication::exit(0);
         }
         return false;
     }

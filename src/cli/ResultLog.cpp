@@ -53,6 +53,9 @@ QByteArray resultLine(const ResultRecord& record, const QStringList& converterOp
         {QStringLiteral("pages"), record.pages ? QJsonValue(*record.pages) : QJsonValue()},
         {QStringLiteral("converter_options"), QJsonArray::fromStringList(converterOptions)},
     };
+    if (!record.convertedAs.isEmpty()) {
+        object.insert(QStringLiteral("converted_as"), record.convertedAs);
+    }
     if (!record.shard.isEmpty()) {
         object.insert(QStringLiteral("shard"), record.shard);
     }
@@ -147,6 +150,10 @@ void ResultLog::follow(const BatchRunner& runner) {
         record.sourceBytes = QFileInfo(record.source).size();
         record.pages = runner.item(index).pages;
         record.recognition = result.converted ? result.recognition : std::nullopt;
+        if (result.converted) {
+            record.convertedAs =
+                result.howConverted.isEmpty() ? QStringLiteral("whole") : result.howConverted;
+        }
         write(record);
     });
 }

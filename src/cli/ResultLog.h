@@ -32,13 +32,17 @@ struct ResultRecord {
     QString shard{};   // LeftOut in a sharded batch: the shard that found it ("3/16")
     // What the text recognition did for a converted file (--ocr); none without it.
     std::optional<RecognitionTally> recognition{};
+    // A converted file: "whole", "in N parts" or "whole, as the N parts failed: ..."; empty
+    // otherwise.
+    QString convertedAs{};
 };
 
 // The record as one line of compact JSON, newline included, with the converter options of
 // the run that wrote it, in order:
 // {"converter_options":["--dpi=300"],"output":"...","output_bytes":1234,"pages":12,
 //  "reason":"","seconds":1.25,"source":"...","source_bytes":5678,"status":"converted"}
-// (pages is null when unknown). With text recognition a converted file's line also has
+// (pages is null when unknown). A converted file's line also has "converted_as":"whole"
+// (or "in 2 parts", ...). With text recognition a converted file's line also has
 // "text_recognition":{"failed_pages":[3],"pages_with_text":1,"reason":"page 3: ...",
 // "recognised_pages":10}.
 QByteArray resultLine(const ResultRecord& record, const QStringList& converterOptions = {});

@@ -10,6 +10,9 @@ RunSettings runSettingsFor(const ConvertRequest& request, const QString& convert
     settings.converter = converter;
     settings.converterOptions = request.converterOptions;
     settings.threads = help.planFor(converter, request.threads);
+    // Threads the user fixed are the converter's; otherwise a document that would get
+    // several processors is converted as page ranges side by side.
+    settings.splitWhereProcessorsIdle = request.threads == 0;
     settings.timeLimitSeconds = request.timeoutSeconds;
     settings.ocrLanguages = request.ocrLanguages;
     // A converter that tells its pages (-v) shows the run's progress by pages.

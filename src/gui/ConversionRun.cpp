@@ -138,6 +138,8 @@ BatchItem ConversionRun::itemFor(const QString& source) {
     settings->threads = help_.planFor(converter);
     // One file at a time: every processor, as far as the converter takes threads.
     settings->threads.fixedThreads = settings->threads.threadsFor(1, 1);
+    // A document of known pages runs as that many page ranges side by side instead.
+    settings->splitWhereProcessorsIdle = true;
     item.settings = settings;
     proc.step(Step::BuildCommandLine, [&] {
         const ConverterCall call{

@@ -83,9 +83,11 @@ TEST(ResultLog, AppendsToAnExistingReportAndRefusesAMissingFolder) {
     EXPECT_FALSE(folder.open(dir.path()));
 }
 
-TEST(ResultLog, AConvertedFileTellsItsTextRecognition) {
+TEST(ResultLog, AConvertedFileTellsHowItWasConvertedAndItsTextRecognition) {
     ResultRecord record{"/in/a.pdf", "/out/a.djvu", ResultRecord::Status::Converted, "", 1, 2};
     EXPECT_FALSE(QJsonDocument::fromJson(resultLine(record)).object().contains("text_recognition"));
+    EXPECT_FALSE(QJsonDocument::fromJson(resultLine(record)).object().contains("converted_as"));
+    record.convertedAs = "in 2 parts";
     record.recognition = RecognitionTally{7, 2, {3, 9}, "page 3: tesseract crashed"};
     const QJsonObject object = QJsonDocument::fromJson(resultLine(record)).object();
     const QJsonObject recognition = object["text_recognition"].toObject();
@@ -95,4 +97,5 @@ TEST(ResultLog, AConvertedFileTellsItsTextRecognition) {
     EXPECT_EQ(recognition["pages_with_text"].toInt(), 2);
     EXPECT_EQ(recognition["failed_pages"].toVariant().toList(), QVariantList({3, 9}));
     EXPECT_EQ(recognition["reason"].toString(), "page 3: tesseract crashed");
+    EXPECT_EQ(object["converted_as"].toString(), "in 2 parts");
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command line judges every result by its pages: a converter that drops pages fails the
-// file with the counts, and nothing replaces the output.
+// file with the counts, and nothing replaces the output. A document alone runs as page
+// ranges side by side.
 
 #include "cli/RunFigures.h"
 #include "pdfgen/PdfWriter.h"
@@ -13,10 +14,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 TEST(CommandLinePages, AResultMissingPagesFailsWithTheCounts) {
     QTemporaryDir work;
@@ -84,4 +89,44 @@ TEST(CommandLinePages, ARealRunTellsTheSizesAndNamesAResultLargerThanItsSource) 
     EXPECT_EQ(line["status"].toString(), "converted");
     EXPECT_EQ(line["reason"].toString(), "");
     EXPECT_EQ(line["pages"].toInteger(), 3);
+}
+
+// A document that would get several processors converts as page ranges side by side, one
+// converter each, at least four pages a range, unless the user fixed the converter's
+// threads; the report tells how, and the result holds every page.
+TEST(CommandLinePages, ADocumentAloneRunsAsPageRangesSideBySide) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdf2djvu")).isEmpty()) {
+        GTEST_SKIP() << "pdf2djvu is not installed";
+    }
+    const int processors = std::max(1, QThread::idealThreadCount());
+    const QString inParts = QStringLiteral("in %1 parts").arg(std::min(processors, 3));
+    struct Case {
+        const char* name;
+        int pages;
+        QStringList options;
+        QString convertedAs;
+    };
+    const Case cases[] = {
+        {"book", 12, {"--jobs", "1"}, processors > 1 ? inParts : QStringLiteral("whole")},
+        {"leaflet", 5, {"--jobs", "1"}, QStringLiteral("whole")},  // too short for two ranges
+        {"fixed", 12, {"--jobs", "1", "--threads", "1"}, QStringLiteral("whole")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir work;
+        const QString source = QDir(work.path()).filePath(QStringLiteral("%1.pdf").arg(c.name));
+        ASSERT_TRUE(pdfgen::writePdf(source, pdfgen::textDocument(c.pages, c.name)));
+        const QString report = QDir(work.path()).filePath("report.jsonl");
+        const e2e::Outcome outcome = e2e::run(
+            QStringList{"--convert", "--output-dir", work.path(), "--report", report, source}
+            << c.options);
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+        const QJsonObject line = QJsonDocument::fromJson(fake::readAll(report)).object();
+        EXPECT_EQ(line["converted_as"].toString(), c.convertedAs);
+        QProcess djvused;
+        djvused.start("djvused",
+                      {"-e", "n", QDir(work.path()).filePath(QString(c.name) + ".djvu")});
+        ASSERT_TRUE(djvused.waitForFinished(60000));
+        EXPECT_EQ(djvused.readAllStandardOutput().trimmed().toInt(), c.pages);
+    }
 }

@@ -72,10 +72,12 @@ files)
     [ -x "$usr/libexec/tessarine-studio/tessarine-studio-reader" ] ||
         fail "the document reader is not executable"
     # Only the reader loads the PDF and DjVu libraries; the window starts without them.
-    ! objdump -p "$usr/bin/tessarine-studio" | grep -E 'NEEDED +lib(poppler|djvulibre)' ||
+    # (The headers are read whole first: grep -q ending early would fail the pipe.)
+    needed=$(objdump -p "$usr/bin/tessarine-studio")
+    ! grep -E 'NEEDED +lib(poppler|djvulibre)' <<<"$needed" ||
         fail "the program itself links the PDF or DjVu library"
-    objdump -p "$usr/libexec/tessarine-studio/tessarine-studio-reader" |
-        grep -qE 'NEEDED +libpoppler-cpp' || fail "the document reader does not link poppler-cpp"
+    needed=$(objdump -p "$usr/libexec/tessarine-studio/tessarine-studio-reader")
+    grep -qE 'NEEDED +libpoppler-cpp' <<<"$needed" || fail "the document reader does not link poppler-cpp"
     for n in 16 24 32 48 64 128 256; do
         file -b "$usr/share/icons/hicolor/${n}x$n/apps/$id.png" | grep -q "PNG image data, $n x $n," ||
             fail "the ${n}x$n icon is not a PNG image of that size"

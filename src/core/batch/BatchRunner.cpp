@@ -125,7 +125,7 @@ BatchRunner::Launch BatchRunner::launch(int index) {
         record(index);
         return Launch::Ended;
     }
-    switch (job.start(threadsFor(job))) {
+    switch (job.start(threadsFor(job), processorsFor(job))) {
         case ConversionJob::Start::Running:
             ++running_;
             return Launch::Started;
@@ -153,6 +153,13 @@ int BatchRunner::threadsFor(const ConversionJob& job) const {
     return job.settings().threads.threadsFor(
         jobs_, total_ - tally_.endedCount(), pages, pagesBeside(),
         source.isFile() ? std::optional<qint64>(source.size()) : std::nullopt);
+}
+
+int BatchRunner::processorsFor(const ConversionJob& job) const {
+    const Item& item = job.request();
+    const PageCount pages = item.pages ? item.pages : pageCounter_->knownPages(item.source);
+    return job.settings().threads.processorsFor(jobs_, total_ - tally_.endedCount(), pages,
+                                                pagesBeside());
 }
 
 std::optional<qint64> BatchRunner::pagesBeside() const {

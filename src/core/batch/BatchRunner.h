@@ -111,6 +111,8 @@ private:
     int take(Item item);
     Launch launch(int index);
     int threadsFor(const ConversionJob& job) const;
+    // The processors the file gets, as many page ranges as its document may be split into.
+    int processorsFor(const ConversionJob& job) const;
     // The pages still to do beside a file that starts now: those of the files still to
     // start and those the running converters have left, when all are known.
     std::optional<qint64> pagesBeside() const;

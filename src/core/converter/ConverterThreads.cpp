@@ -32,3 +32,11 @@ int ThreadPlan::threadsFor(int jobs, int unfinished, PageCount pages,
     }
     return threadsForConverter(processors, jobs, unfinished, pages, otherPages);
 }
+
+int ThreadPlan::processorsFor(int jobs, int unfinished, PageCount pages,
+                              std::optional<qint64> otherPages) const {
+    if (fixedThreads > 0) {
+        return fixedThreads;
+    }
+    return threadsForConverter(processors, jobs, unfinished, pages, otherPages);
+}

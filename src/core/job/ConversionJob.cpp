@@ -67,7 +67,7 @@ ConversionJob::Start ConversionJob::failToStart(const ConversionResult& failure,
     return shortOfResources ? Start::ShortOfResources : Start::Ended;
 }
 
-ConversionJob::Start ConversionJob::start(int threads) {
+ConversionJob::Start ConversionJob::start(int threads, int processors) {
     if (!request_.refusal.isEmpty()) {
         return failToStart(fail(FailureKind::NowhereToSave, request_.refusal), false);
     }
@@ -87,6 +87,7 @@ ConversionJob::Start ConversionJob::start(int threads) {
     }
     unfinished_ = unfinished.path;
     threads_ = threads;
+    processors_ = processors > 0 ? processors : threads;
     if (std::optional<SplitRequest> split = splitRequest()) {
         return startSplit(std::move(*split));
     }

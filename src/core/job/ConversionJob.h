@@ -73,7 +73,9 @@ public:
     bool sharesEarlierOutput() const { return sharesOutput_; }
 
     // Starts the converter with `threads` ("-j"; 0 leaves the option out).
-    Start start(int threads);
+    // `processors`: those the file is given, which may convert its document as that many
+    // page ranges (see RunSettings::splitWhereProcessorsIdle); 0 takes `threads`.
+    Start start(int threads, int processors = 0);
     // Ends without a converter: the earlier file of the same source made `output`.
     void endAsConverted(const QString& output);
     // Ends with the failure of a start that was short of resources (see Start).
@@ -131,6 +133,7 @@ private:
     QString unfinished_;
     ConverterProcess* process_ = nullptr;     // a child while it runs
     int threads_ = 0;                         // the converter's, also the pages recognised at once
+    int processors_ = 0;                      // the processors it is given (see start())
     TextRecognition* recognition_ = nullptr;  // a child while the result's text is recognised
     std::optional<RecognitionTally> recognised_;
     std::unique_ptr<ConverterPageLines> pageLines_;

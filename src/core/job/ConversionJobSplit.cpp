@@ -6,15 +6,25 @@
 
 #include "core/converter/pdf2djvu/PartOptions.h"
 #include "core/documents/PageCounter.h"
+#include "core/split/PageRanges.h"
 #include "core/split/SplitConversion.h"
 
-// Only a document whose pages are known now, with at least a page for each range, and
-// whose converter options do not count the pages converted.
+#include <algorithm>
+
+// Only a document whose pages are known now, with at least a page for each range (where
+// processors would idle, kPagesPerPart), and whose converter options do not count the
+// pages converted.
 std::optional<SplitRequest> ConversionJob::splitRequest() const {
     const RunSettings& settings = *settings_;
     const PageCount pages = counter_.knownPages(request_.source);
-    if (settings.splitParts < 2 || !pages || *pages < 2 ||
-        !splitRefusal(settings.converterOptions).isEmpty()) {
+    if (!pages) {
+        return std::nullopt;
+    }
+    int parts = settings.splitParts;
+    if (parts < 2 && settings.splitWhereProcessorsIdle) {
+        parts = std::min(processors_, *pages / kPagesPerPart);
+    }
+    if (parts < 2 || *pages < 2 || !splitRefusal(settings.converterOptions).isEmpty()) {
         return std::nullopt;
     }
     SplitRequest split;
@@ -22,7 +32,7 @@ std::optional<SplitRequest> ConversionJob::splitRequest() const {
     split.profile = settings.profile;
     split.source = request_.source;
     split.pages = *pages;
-    split.parts = std::min(settings.splitParts, *pages);
+    split.parts = std::min(parts, *pages);
     split.options = settings.converterOptions;
     split.threadOption = threads_ > 0;
     split.pageLines = settings.pageLines;

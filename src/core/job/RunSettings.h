@@ -30,6 +30,12 @@ struct RunSettings {
     // each by a converter of its own with one thread, and joined into one result (see
     // core/split/SplitConversion.h); when that fails it is converted whole. 1: always whole.
     int splitParts = 1;
+    // Where a document would get more than one processor (see ThreadPlan::processorsFor:
+    // one file at a time, the last files of a batch, a long one beside short ones) and its
+    // pages are known, it is converted as that many page ranges instead, each by a
+    // one-thread converter, at least kPagesPerPart pages each (see core/split/PageRanges.h).
+    // splitParts above 1 wins.
+    bool splitWhereProcessorsIdle = false;
     // The languages Tesseract recognises the text of pages without any in ("eng",
     // "deu+eng"), checked before the run; empty for no recognition.
     QString ocrLanguages;

@@ -14,6 +14,14 @@ struct PageRange {
     }
 };
 
+// The fewest pages of a range when a document is split where processors would idle. Measured
+// by hand on books of text with large pages on 2 processors (two one-thread converters side
+// by side and djvm's join, against one converter over the whole book): ranges of 2 pages
+// took 0.77 to 0.88 of its time, of 4 pages 0.68, of 8 pages 0.66, of 16 pages 0.65. The
+// program's join does more than djvm alone (the titles, its check), so a range gets at least
+// 4 pages.
+inline constexpr int kPagesPerPart = 4;
+
 // The `pages` pages of a document in `parts` contiguous ranges, in order, covering every page
 // once, their lengths as equal as can be (the shorter ones first). Fewer parts when there
 // are fewer pages than parts (one page each); one part when `parts` is less than 1; none

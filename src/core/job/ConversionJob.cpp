@@ -88,10 +88,11 @@ ConversionJob::Start ConversionJob::start(int threads, int processors) {
     unfinished_ = unfinished.path;
     threads_ = threads;
     processors_ = processors > 0 ? processors : threads;
-    if (std::optional<SplitRequest> split = splitRequest()) {
-        return startSplit(std::move(*split));
+    if (awaitsCountToSplit()) {
+        waitForCountToSplit();
+        return Start::Running;
     }
-    return startConverter();
+    return startConverterOrSplit();
 }
 
 ConversionJob::Start ConversionJob::startConverter() {
@@ -268,6 +269,12 @@ void ConversionJob::end(const ConversionResult& result) {
 }
 
 void ConversionJob::stop(int graceMs) {
+    if (startWait_) {
+        disconnect(awaitingStartCount_);
+        std::exchange(startWait_, nullptr)->deleteLater();
+        end(fail(FailureKind::Stopped, QStringLiteral("the conversion was stopped")));
+        return;
+    }
     if (split_) {
         split_->stop(graceMs);
         std::exchange(split_, nullptr)->deleteLater();

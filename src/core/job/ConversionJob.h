@@ -86,7 +86,9 @@ public:
     void stop(int graceMs);
 
     // Its converter (or its ranges' converters) runs, or its result is being checked.
-    bool isRunning() const { return process_ != nullptr || checking_ || split_ != nullptr; }
+    bool isRunning() const {
+        return process_ != nullptr || checking_ || split_ != nullptr || startWait_ != nullptr;
+    }
     bool hasEnded() const { return ended_; }
     // The pages its converter has told done (with page lines on).
     int pagesDone() const;
@@ -105,6 +107,10 @@ signals:
 private:
     ConversionResult fail(FailureKind kind, const QString& reason) const;
     Start startConverter();
+    Start startConverterOrSplit();
+    bool awaitsCountToSplit() const;
+    void waitForCountToSplit();
+    void startAfterCount();
     std::optional<SplitRequest> splitRequest() const;
     Start startSplit(SplitRequest request);
     void onSplitEnded(const SplitOutcome& outcome, int parts);
@@ -131,9 +137,11 @@ private:
     bool existedAtClaim_ = false;
     std::optional<SourceIdentity> identity_;
     QString unfinished_;
-    ConverterProcess* process_ = nullptr;     // a child while it runs
-    int threads_ = 0;                         // the converter's, also the pages recognised at once
-    int processors_ = 0;                      // the processors it is given (see start())
+    ConverterProcess* process_ = nullptr;  // a child while it runs
+    int threads_ = 0;                      // the converter's, also the pages recognised at once
+    int processors_ = 0;                   // the processors it is given (see start())
+    QTimer* startWait_ = nullptr;  // while the start waits for the count that decides a split
+    QMetaObject::Connection awaitingStartCount_;
     TextRecognition* recognition_ = nullptr;  // a child while the result's text is recognised
     std::optional<RecognitionTally> recognised_;
     std::unique_ptr<ConverterPageLines> pageLines_;

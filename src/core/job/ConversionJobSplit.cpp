@@ -9,7 +9,50 @@
 #include "core/split/PageRanges.h"
 #include "core/split/SplitConversion.h"
 
+#include <QTimer>
+
 #include <algorithm>
+#include <utility>
+
+ConversionJob::Start ConversionJob::startConverterOrSplit() {
+    if (std::optional<SplitRequest> split = splitRequest()) {
+        return startSplit(std::move(*split));
+    }
+    return startConverter();
+}
+
+// A document that would be split where processors idle, whose count is still to come (the
+// window starts its first file at once, while the run's counts have only begun).
+bool ConversionJob::awaitsCountToSplit() const {
+    const QString& source = request_.source;
+    return settings_->splitParts < 2 && settings_->splitWhereProcessorsIdle && processors_ > 1 &&
+           !counter_.isCounted(source) && counter_.isPending(source) &&
+           splitRefusal(settings_->converterOptions).isEmpty();
+}
+
+// The file is counted at once in a child of its own (see PageCounter::countNow); the
+// conversion starts when the count has come, or after kSplitCountWaitMs without it, whole.
+void ConversionJob::waitForCountToSplit() {
+    startWait_ = new QTimer(this);
+    startWait_->setSingleShot(true);
+    connect(startWait_, &QTimer::timeout, this, &ConversionJob::startAfterCount);
+    awaitingStartCount_ =
+        connect(&counter_, &PageCounter::counted, this, [this](const QString& counted) {
+            if (counted == request_.source) {
+                startAfterCount();
+            }
+        });
+    counter_.countNow(request_.source);
+    startWait_->start(kSplitCountWaitMs);
+}
+
+void ConversionJob::startAfterCount() {
+    disconnect(awaitingStartCount_);
+    std::exchange(startWait_, nullptr)->deleteLater();  // we may be inside its timeout
+    if (startConverterOrSplit() != Start::Running) {
+        end(result_);  // it could not start: result_ says why
+    }
+}
 
 // Only a document whose pages are known now, with at least a page for each range (where
 // processors would idle, kPagesPerPart), and whose converter options do not count the

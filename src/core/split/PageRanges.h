@@ -21,6 +21,10 @@ struct PageRange {
 // program's join does more than djvm alone (the titles, its check), so a range gets at least
 // 4 pages.
 inline constexpr int kPagesPerPart = 4;
+// How long a file that would be split waits for its page count before it starts whole. A
+// count takes a fraction of a second in a fresh reading child; a longer one leaves the file
+// to be converted whole, so that a start never waits long.
+inline constexpr int kSplitCountWaitMs = 2000;
 
 // The `pages` pages of a document in `parts` contiguous ranges, in order, covering every page
 // once, their lengths as equal as can be (the shorter ones first). Fewer parts when there

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A file's conversion as page ranges side by side (RunSettings::splitParts): joined and
-// placed like any result; converted whole, saying why, when a range fails; and ended at
-// once, with every converter and without leftovers, by a stop or the time limit.
+// A file's conversion as page ranges side by side (RunSettings::splitParts, or where
+// processors would idle once its count has come): joined and placed like any result; converted
+// whole, saying why, when a range fails; and ended at once, with every converter and without
+// leftovers, by a stop or the time limit.
 
 #include "LinkedPdf.h"
 #include "SplitJoinTestTools.h"
@@ -135,4 +136,24 @@ TEST_F(SplitJob, StopAndTimeLimitEndEveryRangeAndLeaveNothing) {
         EXPECT_TRUE(scratchFolders().isEmpty()) << scratchFolders().join(' ').toStdString();
         EXPECT_FALSE(QFile::exists(output_));
     }
+}
+
+// The window starts its first file while the run's counts have only begun: a file that would
+// be split waits for its own count, counted at once, and is then split.
+TEST_F(SplitJob, AFileThatWouldBeSplitWaitsForItsCountAtTheStart) {
+    const QString eight = dir_.filePath("eight.pdf");
+    ASSERT_TRUE(fake::writeFile(eight, linkedPdf(8)));
+    fake::OneFileJob file(eight, dir_.filePath("out/eight.djvu"),
+                          QStandardPaths::findExecutable("pdf2djvu"));
+    file.settings().splitWhereProcessorsIdle = true;
+    file.settings().converterOptions = {QStringLiteral("--dpi=72")};
+    file.countPages();  // asked of the reading child from the event loop: not counted yet
+    ConversionJob& job = file.job();
+    ASSERT_FALSE(file.counter().isCounted(eight));
+    ASSERT_EQ(job.start(1, 2), ConversionJob::Start::Running);
+    EXPECT_TRUE(job.isRunning());
+    ASSERT_TRUE(fake::waitUntil([&] { return job.hasEnded(); }, 60000));
+    EXPECT_TRUE(job.result().converted) << job.result().reason.toStdString();
+    EXPECT_EQ(job.result().howConverted, QStringLiteral("in 2 parts"));
+    EXPECT_EQ(djvuPages(dir_.filePath("out/eight.djvu")), 8);
 }

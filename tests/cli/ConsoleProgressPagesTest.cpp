@@ -7,12 +7,12 @@
 #include "core/batch/BatchRunner.h"
 
 #include "support/FakeConverter.h"
+#include "support/ProcessState.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedEnv.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -54,13 +54,6 @@ QString shownOnTerminal(BatchRunner& runner, const QList<BatchItem>& items, qint
     return QString::fromLocal8Bit(shown);
 }
 
-bool runTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
-}
-
 // A bundled document of three blank 16x8 pages without text, made by DjVuLibre's tools.
 bool makeDocument(const QString& folder, const QString& document) {
     const QDir dir(folder);
@@ -71,9 +64,10 @@ bool makeDocument(const QString& folder, const QString& document) {
     }
     bitmap.close();
     const QString page = dir.filePath(QStringLiteral("page.djvu"));
-    return runTool(QStringLiteral("cjb2"),
-                   {QStringLiteral("-dpi"), QStringLiteral("300"), bitmap.fileName(), page}) &&
-           runTool(QStringLiteral("djvm"), {QStringLiteral("-c"), document, page, page, page});
+    return fake::runTool(QStringLiteral("cjb2"), {QStringLiteral("-dpi"), QStringLiteral("300"),
+                                                  bitmap.fileName(), page}) &&
+           fake::runTool(QStringLiteral("djvm"),
+                         {QStringLiteral("-c"), document, page, page, page});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "support/ProcessState.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QString>
 
 namespace fake {
@@ -31,6 +32,13 @@ bool processCatches(qint64 pid, int signalNumber) {
         }
     }
     return false;
+}
+
+bool runTool(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
 }
 
 }  // namespace fake

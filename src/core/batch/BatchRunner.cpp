@@ -125,7 +125,8 @@ BatchRunner::Launch BatchRunner::launch(int index) {
         record(index);
         return Launch::Ended;
     }
-    switch (job.start(threadsFor(job), processorsFor(job))) {
+    const Share share = shareFor(job);
+    switch (job.start(share.threads, share.processors)) {
         case ConversionJob::Start::Running:
             ++running_;
             return Launch::Started;
@@ -145,21 +146,17 @@ BatchRunner::Launch BatchRunner::launch(int index) {
     return Launch::Ended;
 }
 
-int BatchRunner::threadsFor(const ConversionJob& job) const {
+BatchRunner::Share BatchRunner::shareFor(const ConversionJob& job) const {
     const Item& item = job.request();
     const PageCount pages = item.pages ? item.pages : pageCounter_->knownPages(item.source);
     const QFileInfo source(item.source);
+    const ThreadPlan& plan = job.settings().threads;
     // Unfinished: the running files, this one and those still waiting.
-    return job.settings().threads.threadsFor(
-        jobs_, total_ - tally_.endedCount(), pages, pagesBeside(),
-        source.isFile() ? std::optional<qint64>(source.size()) : std::nullopt);
-}
-
-int BatchRunner::processorsFor(const ConversionJob& job) const {
-    const Item& item = job.request();
-    const PageCount pages = item.pages ? item.pages : pageCounter_->knownPages(item.source);
-    return job.settings().threads.processorsFor(jobs_, total_ - tally_.endedCount(), pages,
-                                                pagesBeside());
+    const int unfinished = total_ - tally_.endedCount();
+    const std::optional<qint64> beside = pagesBeside();
+    return {plan.threadsFor(jobs_, unfinished, pages, beside,
+                            source.isFile() ? std::optional<qint64>(source.size()) : std::nullopt),
+            plan.processorsFor(jobs_, unfinished, pages, beside)};
 }
 
 std::optional<qint64> BatchRunner::pagesBeside() const {

@@ -110,9 +110,13 @@ private:
     std::optional<int> takeNext();
     int take(Item item);
     Launch launch(int index);
-    int threadsFor(const ConversionJob& job) const;
-    // The processors the file gets, as many page ranges as its document may be split into.
-    int processorsFor(const ConversionJob& job) const;
+    // A file's share of the machine when it starts: its converter's threads, and the
+    // processors it gets (as many page ranges as its document may be split into).
+    struct Share {
+        int threads = 0;
+        int processors = 0;
+    };
+    Share shareFor(const ConversionJob& job) const;
     // The pages still to do beside a file that starts now: those of the files still to
     // start and those the running converters have left, when all are known.
     std::optional<qint64> pagesBeside() const;

@@ -6,6 +6,7 @@
 #include "core/ocr/TextRecognition.h"
 
 #include "support/FakeConverter.h"
+#include "support/ProcessState.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedEnv.h"
 
@@ -38,13 +39,6 @@ QStringList running(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral("running-*")}, QDir::Files, QDir::Name);
 }
 
-bool runTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
-}
-
 // A bundled document of four 16x8 pages made by DjVuLibre's own tools; the second page
 // has a hidden text, the word "kept".
 bool makeDocument(const QString& folder, const QString& document) {
@@ -57,15 +51,15 @@ bool makeDocument(const QString& folder, const QString& document) {
     bitmap.close();
     const QString page = dir.filePath(QStringLiteral("page.djvu"));
     const QString texted = dir.filePath(QStringLiteral("texted.djvu"));
-    return runTool(QStringLiteral("cjb2"),
-                   {QStringLiteral("-dpi"), QStringLiteral("300"), bitmap.fileName(), page}) &&
+    return fake::runTool(QStringLiteral("cjb2"), {QStringLiteral("-dpi"), QStringLiteral("300"),
+                                                  bitmap.fileName(), page}) &&
            QFile::copy(page, texted) &&
-           runTool(
+           fake::runTool(
                QStringLiteral("djvused"),
                {texted, QStringLiteral("-s"), QStringLiteral("-e"),
                 QStringLiteral("select 1; set-txt\n(page 0 0 16 8 (word 0 0 8 8 \"kept\"))\n.")}) &&
-           runTool(QStringLiteral("djvm"),
-                   {QStringLiteral("-c"), document, page, texted, page, page});
+           fake::runTool(QStringLiteral("djvm"),
+                         {QStringLiteral("-c"), document, page, texted, page, page});
 }
 
 QString printedText(const QString& djvu, int page) {

@@ -132,8 +132,9 @@ TEST_F(PartJoinFaults, HangingToolIsStoppedAtItsTimeLimit) {
     const QString failure = join(partJoin);
     EXPECT_EQ(failure, QStringLiteral("djvm was stopped after 1 s"));
     EXPECT_FALSE(fake::processAlive(fake::readAll(tools_.filePath("pid")).trimmed().toLongLong()));
-    EXPECT_FALSE(
-        fake::processAlive(fake::readAll(tools_.filePath("helper")).trimmed().toLongLong()));
+    // The helper in the tool's process group is killed with it; it is gone once reaped.
+    const qint64 helper = fake::readAll(tools_.filePath("helper")).trimmed().toLongLong();
+    EXPECT_TRUE(fake::waitUntil([&] { return !fake::processAlive(helper); }));
     EXPECT_EQ(leftInScratch(), sorted(ranges_));
 }
 
@@ -148,8 +149,9 @@ TEST_F(PartJoinFaults, StopInTheMiddleEndsTheToolAndRemovesWhatItWrote) {
     partJoin.stop();
     EXPECT_FALSE(ended);
     EXPECT_FALSE(fake::processAlive(fake::readAll(tools_.filePath("pid")).trimmed().toLongLong()));
-    EXPECT_FALSE(
-        fake::processAlive(fake::readAll(tools_.filePath("helper")).trimmed().toLongLong()));
+    // The helper in the tool's process group is killed with it; it is gone once reaped.
+    const qint64 helper = fake::readAll(tools_.filePath("helper")).trimmed().toLongLong();
+    EXPECT_TRUE(fake::waitUntil([&] { return !fake::processAlive(helper); }));
     EXPECT_EQ(leftInScratch(), sorted(ranges_));
 }
 

@@ -135,15 +135,17 @@ BatchItem ConversionRun::itemFor(const QString& source) {
     help_.ask(converter);
     auto settings = std::make_shared<RunSettings>();
     settings->converter = converter;
+    // One file at a time: every processor, by the same rule as the command line's (a
+    // document of light pages gets one thread), and a document of enough known pages runs
+    // as that many page ranges side by side instead.
     settings->threads = help_.planFor(converter);
-    // One file at a time: every processor, as far as the converter takes threads.
-    settings->threads.fixedThreads = settings->threads.threadsFor(1, 1);
-    // A document of known pages runs as that many page ranges side by side instead.
     settings->splitWhereProcessorsIdle = true;
     item.settings = settings;
     proc.step(Step::BuildCommandLine, [&] {
+        // The threads of a document whose pages are not known yet; the runner decides the
+        // converter's own when it starts.
         const ConverterCall call{
-            item.outputPath, source, settings->threads.fixedThreads, {}, false};
+            item.outputPath, source, settings->threads.threadsFor(1, 1), {}, false};
         commandLine_ = settings->profile->commandLineText(converter, call);
     });
     if (!havePlace) {

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Converter threads in the window's run: one file at a time, each converter asked for every
-// processor, and a converter without the option run without it. The converter's help is
-// asked for in the background from start-up on; the window never waits for it.
+// Converter threads in the window's run: one file at a time, each converter given the threads
+// the command line's rule gives it alone, and a converter without the option run without it. The
+// converter's help is asked for in the background from start-up on; the window never waits for it.
 
 #include "core/converter/ConverterHelp.h"
+#include "core/converter/ConverterProfile.h"
+#include "core/converter/ConverterThreads.h"
 #include "gui/ConversionRun.h"
 #include "gui/ProgressBar.h"
 #include "gui/filelist/FileListModel.h"
@@ -53,16 +55,19 @@ protected:
 
 }  // namespace
 
-TEST_F(ConversionRunThreadsTest, EachFileGetsEveryProcessorAndTheShownCommandSaysSo) {
+// The rule of the command line: a document of pictures gets every processor, one of light
+// pages (text) a single thread where the converter runs with large memory pages.
+TEST_F(ConversionRunThreadsTest, EachFileGetsTheThreadsItsPagesCallFor) {
     installConverter(fake::Help::WithThreads);
     startWindow();
     ASSERT_TRUE(helpAnswered());
-    addSource("a.pdf");
-    addSource("b.pdf");
+    addSource("text.pdf");
+    addSource("scan.pdf", fake::minimalPdf(2 * kLightPageBytes));
     runToEnd();
 
-    const QString threads = QString::number(std::max(1, QThread::idealThreadCount()));
-    for (const char* name : {"a.pdf", "b.pdf"}) {
+    const QString every = QString::number(std::max(1, QThread::idealThreadCount()));
+    const QString light = pdf2djvuProfile().getsLargePages() ? "1" : every;
+    for (const auto& [name, threads] : {std::pair{"text.pdf", light}, {"scan.pdf", every}}) {
         const QStringList args = recorded(name);
         ASSERT_EQ(args.size(), 6) << name;
         EXPECT_EQ(args.mid(0, 3), QStringList({"-j", threads, "-o"})) << name;
@@ -71,8 +76,8 @@ TEST_F(ConversionRunThreadsTest, EachFileGetsEveryProcessorAndTheShownCommandSay
                   fake::kDjvuBytes);
     }
     EXPECT_EQ(conversionRun(*w).lastCommandLine(),
-              "\"" + QDir::toNativeSeparators(converterFolder() + "/pdf2djvu") + "\" -j " +
-                  threads + " -o \"" + out + "/b.djvu\" \"" + sources + "/b.pdf\"");
+              "\"" + QDir::toNativeSeparators(converterFolder() + "/pdf2djvu") + "\" -j " + every +
+                  " -o \"" + out + "/scan.djvu\" \"" + sources + "/scan.pdf\"");
     EXPECT_EQ(helpRequests(), 1) << "asked once at start-up, not once per file";
 
     runToEnd();

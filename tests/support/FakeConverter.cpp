@@ -111,7 +111,7 @@ QStringList leftoverParts(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden);
 }
 
-QByteArray minimalPdf() {
+QByteArray minimalPdf(qsizetype paddingBytes) {
     const QByteArray content = "0 0 1 rg 20 20 100 100 re f";
     const QList<QByteArray> objects = {
         "<< /Type /Catalog /Pages 2 0 R >>",
@@ -121,6 +121,9 @@ QByteArray minimalPdf() {
             "\nendstream",
     };
     QByteArray pdf = "%PDF-1.4\n";
+    for (qsizetype padded = 0; padded < paddingBytes; padded += 80) {
+        pdf += "%" + QByteArray(78, 'x') + "\n";
+    }
     QList<qsizetype> offsets;
     for (int i = 0; i < objects.size(); ++i) {
         offsets << pdf.size();

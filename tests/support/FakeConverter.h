@@ -109,7 +109,8 @@ private:
     std::unique_ptr<ConversionJob> job_;
 };
 
-// A valid one-page PDF document drawn by hand.
-QByteArray minimalPdf();
+// A valid one-page PDF document drawn by hand; `paddingBytes` of comment lines after its
+// header make it as heavy as a page that carries a picture.
+QByteArray minimalPdf(qsizetype paddingBytes = 0);
 
 }  // namespace fake

@@ -26,11 +26,23 @@ int ThreadPlan::threadsFor(int jobs, int unfinished, PageCount pages,
     if (fixedThreads > 0) {
         return fixedThreads;
     }
-    if (lightPagesTakeOneThread && pages && *pages > 0 && sourceBytes &&
-        *sourceBytes < kLightPageBytes * *pages) {
+    if (takesOneThread(pages, sourceBytes)) {
         return 1;
     }
     return threadsForConverter(processors, jobs, unfinished, pages, otherPages);
+}
+
+int ThreadPlan::threadsOnceCounted(int threads, PageCount pages,
+                                   std::optional<qint64> sourceBytes) const {
+    if (threads > 1 && fixedThreads == 0 && takesOneThread(pages, sourceBytes)) {
+        return 1;
+    }
+    return threads;
+}
+
+bool ThreadPlan::takesOneThread(PageCount pages, std::optional<qint64> sourceBytes) const {
+    return lightPagesTakeOneThread && pages && *pages > 0 && sourceBytes &&
+           *sourceBytes < kLightPageBytes * *pages;
 }
 
 int ThreadPlan::processorsFor(int jobs, int unfinished, PageCount pages,

@@ -49,9 +49,16 @@ struct ThreadPlan {
     int threadsFor(int jobs, int unfinished, PageCount pages = std::nullopt,
                    std::optional<qint64> otherPages = std::nullopt,
                    std::optional<qint64> sourceBytes = std::nullopt) const;
+    // The threads of a converter about to start, decided earlier as `threads` while its
+    // pages were unknown, now that they are known: one for light pages (see
+    // lightPagesTakeOneThread), else unchanged.
+    int threadsOnceCounted(int threads, PageCount pages, std::optional<qint64> sourceBytes) const;
     // The processors a converter that starts now would be given by the rule above (or the
     // user's fixed count), whether the converter takes threads or not and whatever its pages
     // weigh: the page ranges its document may be converted as, side by side.
     int processorsFor(int jobs, int unfinished, PageCount pages = std::nullopt,
                       std::optional<qint64> otherPages = std::nullopt) const;
+
+private:
+    bool takesOneThread(PageCount pages, std::optional<qint64> sourceBytes) const;
 };

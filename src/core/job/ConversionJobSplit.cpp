@@ -9,6 +9,7 @@
 #include "core/split/PageRanges.h"
 #include "core/split/SplitConversion.h"
 
+#include <QFileInfo>
 #include <QTimer>
 
 #include <algorithm>
@@ -18,6 +19,11 @@ ConversionJob::Start ConversionJob::startConverterOrSplit() {
     if (std::optional<SplitRequest> split = splitRequest()) {
         return startSplit(std::move(*split));
     }
+    // Threads decided before the count came (the window's first file) follow the pages now.
+    const QFileInfo source(request_.source);
+    threads_ = settings_->threads.threadsOnceCounted(
+        threads_, counter_.knownPages(request_.source),
+        source.isFile() ? std::optional<qint64>(source.size()) : std::nullopt);
     return startConverter();
 }
 

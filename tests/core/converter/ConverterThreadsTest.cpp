@@ -146,7 +146,13 @@ TEST(ConverterThreads, WithLargeMemoryPagesLightPagesTakeOneThread) {
         EXPECT_EQ(plan.threadsFor(1, 1, c.pages, 0, c.bytes), c.threads)
             << "pages " << c.pages.value_or(-1) << ", bytes " << c.bytes.value_or(-1) << ", fixed "
             << c.fixed << ", light rule " << c.lightPagesTakeOneThread;
+        // Decided before the count came (the pages unknown), the same once it has come.
+        EXPECT_EQ(plan.threadsOnceCounted(plan.threadsFor(1, 1), c.pages, c.bytes), c.threads)
+            << "once counted: pages " << c.pages.value_or(-1) << ", bytes " << c.bytes.value_or(-1);
     }
+    const ThreadPlan withoutOption{false, 4, 0, true};
+    EXPECT_EQ(withoutOption.threadsOnceCounted(withoutOption.threadsFor(1, 1), 400, 841 * kB), 0)
+        << "a converter without the option never gets it";
 }
 
 TEST(ConverterThreads, HelpTextsWithAndWithoutTheThreadOption) {

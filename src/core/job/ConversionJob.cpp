@@ -15,6 +15,9 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
+
 ConversionJob::ConversionJob(FileRequest request, std::shared_ptr<const RunSettings> runSettings,
                              OutputClaims& claims, PageCounter& counter, ResultChecker& checker,
                              QObject* parent)
@@ -86,6 +89,7 @@ ConversionJob::Start ConversionJob::start(int threads, int processors) {
                            unfinished.shortOfResources);
     }
     unfinished_ = unfinished.path;
+    begun_.start();
     threads_ = threads;
     processors_ = processors > 0 ? processors : threads;
     if (awaitsCountToSplit()) {
@@ -120,9 +124,18 @@ ConversionJob::Start ConversionJob::startConverter() {
                 process_->stop();  // its end is judged through onConverterEnded
             }
         });
-        timeLimit_->start(settings.timeLimitSeconds * 1000);
+        // One limit for the file: a whole conversion after failed ranges gets what is left.
+        timeLimit_->start(std::chrono::milliseconds(timeLeftMs()));
     }
     return Start::Running;
+}
+
+qint64 ConversionJob::timeLeftMs() const {
+    const int limit = settings_->timeLimitSeconds;
+    if (limit <= 0) {
+        return 0;
+    }
+    return std::max<qint64>(1, qint64{limit} * 1000 - begun_.elapsed());
 }
 
 void ConversionJob::wireProcess() {

@@ -6,6 +6,7 @@
 #include "core/job/FileRequest.h"
 #include "core/job/RunSettings.h"
 
+#include <QElapsedTimer>
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
@@ -107,6 +108,8 @@ signals:
 private:
     ConversionResult fail(FailureKind kind, const QString& reason) const;
     Start startConverter();
+    // What is left of the file's time limit since start(), at least 1; 0 without a limit.
+    qint64 timeLeftMs() const;
     Start startConverterOrSplit();
     bool awaitsCountToSplit() const;
     void waitForCountToSplit();
@@ -148,6 +151,7 @@ private:
     SplitConversion* split_ = nullptr;  // a child while its page ranges convert and join
     int splitPages_ = 0;                // the pages its ranges have told done
     QString howConverted_;              // see ConversionResult::howConverted
+    QElapsedTimer begun_;
     QTimer* timeLimit_ = nullptr;
     bool timedOut_ = false;
     bool stopping_ = false;

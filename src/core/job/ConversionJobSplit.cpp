@@ -85,7 +85,7 @@ std::optional<SplitRequest> ConversionJob::splitRequest() const {
     split.options = settings.converterOptions;
     split.threadOption = threads_ > 0;
     split.pageLines = settings.pageLines;
-    split.timeLimitSeconds = settings.timeLimitSeconds;
+    split.timeLimitMs = timeLeftMs();
     return split;
 }
 

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <chrono>
+
 namespace {
 
 constexpr int kStopGraceMs = 500;
@@ -88,13 +90,13 @@ void SplitConversion::start(const QString& output, Ended ended) {
             return;
         }
     }
-    if (request_.timeLimitSeconds > 0) {
+    if (request_.timeLimitMs > 0) {
         timeLimit_ = new QTimer(this);
         timeLimit_->setSingleShot(true);
         connect(timeLimit_, &QTimer::timeout, this, [this] {
             endWith({SplitOutcome::Kind::TimedOut, QString()});
         });
-        timeLimit_->start(request_.timeLimitSeconds * 1000);
+        timeLimit_->start(std::chrono::milliseconds(request_.timeLimitMs));
     }
 }
 

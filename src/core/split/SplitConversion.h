@@ -26,7 +26,7 @@ struct SplitRequest {
     QStringList options;        // the user's converter options
     bool threadOption = false;  // the converter takes "-j": each range gets "-j 1"
     bool pageLines = false;
-    int timeLimitSeconds = 0;  // for the whole of it, ranges and join; 0 for none
+    qint64 timeLimitMs = 0;  // for the whole of it, ranges and join; 0 for none
 };
 
 // How a split conversion ended.

@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -156,4 +157,39 @@ TEST_F(SplitJob, AFileThatWouldBeSplitWaitsForItsCountAtTheStart) {
     EXPECT_TRUE(job.result().converted) << job.result().reason.toStdString();
     EXPECT_EQ(job.result().howConverted, QStringLiteral("in 2 parts"));
     EXPECT_EQ(djvuPages(dir_.filePath("out/eight.djvu")), 8);
+}
+
+// The file's time limit covers its ranges and the whole conversion after them together: ranges
+// that fail late leave the whole conversion only the rest (given the full limit afresh, the
+// file would run for nearly twice the limit).
+TEST_F(SplitJob, TheWholeConversionAfterFailedRangesGetsOnlyWhatIsLeftOfTheLimit) {
+    auto file =
+        splitJob(standIn(QStringLiteral("case \"$*\" in *--pages=*)\n"
+                                        "  echo $$ >> \"$HERE/pids\"\n"
+                                        "  while [ ! -e \"$HERE/go\" ]; do sleep 0.02; done\n"
+                                        "  echo 'Bad page' >&2; exit 1;;\n"
+                                        "esac\n"
+                                        "echo $$ > \"$HERE/whole\"\n"
+                                        "sleep 60 & wait\n")));
+    file->settings().timeLimitSeconds = 3;
+    ConversionJob& job = file->job();
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(job.start(0), ConversionJob::Start::Running);
+    ASSERT_TRUE(fake::waitUntil([&] { return rangeProcesses().size() == 3; }));
+    // The ranges fail two seconds into the file's three.
+    ASSERT_TRUE(fake::waitUntil([&] { return clock.elapsed() >= 2000; }));
+    ASSERT_TRUE(fake::writeFile(dir_.filePath("bin/go"), ""));
+    ASSERT_TRUE(fake::waitUntil([&] { return job.hasEnded(); }));
+    const qint64 endedAfter = clock.elapsed();
+
+    EXPECT_EQ(job.result().failure, FailureKind::TimedOut);
+    EXPECT_EQ(job.result().reason, QStringLiteral("stopped after 3 s"));
+    ASSERT_TRUE(QFile::exists(dir_.filePath("bin/whole"))) << "the whole conversion started";
+    EXPECT_LT(endedAfter, 5000) << "a fresh limit for the whole conversion ends it at 5 s or later";
+    EXPECT_FALSE(
+        fake::processAlive(fake::readAll(dir_.filePath("bin/whole")).trimmed().toLongLong()));
+    EXPECT_TRUE(fake::leftoverParts(dir_.filePath("out")).isEmpty());
+    EXPECT_TRUE(scratchFolders().isEmpty());
+    EXPECT_FALSE(QFile::exists(output_));
 }

@@ -15,29 +15,47 @@ constexpr int kMaxOutputBytes = 64 * 1024 * 1024;
 const QString kRestName = QStringLiteral("join-rest.djvu");
 const QString kScriptName = QStringLiteral("join-titles.djvused");
 
-// Creates `to` (it must not exist) with the bytes of `from`.
-QString copyNew(const QString& from, const QString& to) {
+// Writes all of `bytes`; a short write is followed by another, which tells the system's reason
+// (a full disk takes part of a write without a word).
+bool writeAll(QFile& out, const QByteArray& bytes) {
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 written = out.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0) {
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
+// Creates `to` (it must not exist) with the bytes of `from`; *made tells whether `to` was
+// created, also when it could not be written whole (a full disk), so that it is removed.
+// Unbuffered, so that a write the file system refuses says why at once.
+QString copyNew(const QString& from, const QString& to, bool* made) {
     QFile in(from);
     QFile out(to);
     if (!in.open(QIODevice::ReadOnly)) {
         return QStringLiteral("%1 could not be read: %2").arg(from, in.errorString());
     }
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    *made = out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+    if (!*made) {
         return QStringLiteral("%1 could not be made: %2").arg(to, out.errorString());
     }
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(1024 * 1024);
-        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
+        if (chunk.isEmpty() || !writeAll(out, chunk)) {
             return QStringLiteral("%1 could not be written: %2").arg(to, out.errorString());
         }
     }
-    return out.flush() ? QString() : out.errorString();
+    return QString();
 }
 
-QString writeNew(const QString& to, const QByteArray& bytes) {
+// The same with `bytes`.
+QString writeNew(const QString& to, const QByteArray& bytes, bool* made) {
     QFile out(to);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || out.write(bytes) != bytes.size() ||
-        !out.flush()) {
+    *made = out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+    if (!*made || !writeAll(out, bytes)) {
         return QStringLiteral("%1 could not be written: %2").arg(to, out.errorString());
     }
     return QString();
@@ -149,17 +167,18 @@ void PartJoin::planProof() {
 QString PartJoin::prepareFiles() {
     // Each name is taken exclusively before a tool writes it, so that whatever else is
     // found under it is never written through nor removed.
-    if (QString failure = copyNew(path(ranges_[0]), path(joinedName_)); !failure.isEmpty()) {
-        return failure;
+    bool made = false;
+    QString failure = copyNew(path(ranges_[0]), path(joinedName_), &made);
+    if (made) {
+        written_ << joinedName_;
     }
-    written_ << joinedName_;
-    if (ranges_.size() > 2) {
-        if (QString failure = writeNew(path(kRestName), {}); !failure.isEmpty()) {
-            return failure;
+    if (failure.isEmpty() && ranges_.size() > 2) {
+        failure = writeNew(path(kRestName), {}, &made);
+        if (made) {
+            written_ << kRestName;
         }
-        written_ << kRestName;
     }
-    return writeTitleScript();
+    return failure.isEmpty() ? writeTitleScript() : failure;
 }
 
 QString PartJoin::writeTitleScript() {
@@ -188,11 +207,12 @@ QString PartJoin::writeTitleScript() {
     if (script.isEmpty()) {
         return QString();
     }
-    if (QString failure = writeNew(path(kScriptName), script); !failure.isEmpty()) {
-        return failure;
+    bool made = false;
+    const QString failure = writeNew(path(kScriptName), script, &made);
+    if (made) {
+        written_ << kScriptName;
     }
-    written_ << kScriptName;
-    return QString();
+    return failure;
 }
 
 void PartJoin::runNext() {

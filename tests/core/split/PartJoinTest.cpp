@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A join that cannot be proven or does not end: a damaged range, a tool that writes a
 // damaged document, a tool that hangs past its time limit, a stop in the middle, a name
-// that is already taken. Each ends with a reason (or, stopped, with none), ends the tools it
-// started, and leaves nothing in the scratch folder but the ranges it was given.
+// that is already taken, a full disk. Each ends with a reason (or, stopped, with none), ends the
+// tools it started, and leaves nothing in the scratch folder but the ranges it was given.
 
 #include "LinkedPdf.h"
 #include "SplitJoinTestTools.h"
@@ -10,6 +10,7 @@
 #include "core/split/PartJoin.h"
 
 #include "support/FakeConverter.h"
+#include "support/ForeignEntries.h"
 #include "support/ProcessState.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedEnv.h"
@@ -19,6 +20,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -66,12 +68,12 @@ protected:
         path_.emplace("PATH", tools_.path().toUtf8() + ':' + qgetenv("PATH"));
     }
 
-    // Runs the join to its end; its failure.
-    QString join(PartJoin& join) {
+    // Runs the join in `folder` (the scratch folder unless told) to its end; its failure.
+    QString join(PartJoin& join, const QString& folder = QString()) {
         QEventLoop loop;
         std::optional<QString> result;
-        join.start(scratch_.path(), ranges_, QStringLiteral("joined.djvu"),
-                   [&](const QString& failure) {
+        join.start(folder.isEmpty() ? scratch_.path() : folder, ranges_,
+                   QStringLiteral("joined.djvu"), [&](const QString& failure) {
                        result = failure;
                        loop.quit();
                    });
@@ -79,9 +81,9 @@ protected:
         return result.value_or(QStringLiteral("no end"));
     }
 
-    QStringList leftInScratch() const {
+    QStringList leftInScratch(const QString& folder = QString()) const {
         return sorted(
-            QDir(scratch_.path())
+            QDir(folder.isEmpty() ? scratch_.path() : folder)
                 .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot));
     }
 
@@ -165,4 +167,31 @@ TEST_F(PartJoinFaults, TakenNameIsNeitherWrittenThroughNorRemoved) {
     EXPECT_EQ(fake::readAll(elsewhere), QByteArray("mine"));
     EXPECT_TRUE(QFileInfo(scratch_.filePath(QStringLiteral("joined.djvu"))).isSymLink());
     EXPECT_EQ(leftInScratch(), sorted(ranges_ + QStringList{"joined.djvu"}));
+}
+
+// The scratch folder's file system fills up while the joined document is written: the join
+// fails with the tool's reason and removes what it wrote; the ranges stay for the caller.
+TEST_F(PartJoinFaults, NoSpaceLeftDuringTheJoinFailsAndRemovesWhatItWrote) {
+    const QString small = scratch_.filePath(QStringLiteral("small"));
+    ASSERT_TRUE(QDir().mkpath(small));
+    const ScopedTmpfs mount(small);
+    if (!mount.mounted()) {
+        GTEST_SKIP() << "a small file system needs root to be mounted";
+    }
+    qint64 rangeBytes = 0;
+    for (const QString& name : ranges_) {
+        ASSERT_TRUE(QFile::copy(scratch_.filePath(name), small + u'/' + name));
+        rangeBytes += QFileInfo(scratch_.filePath(name)).size();
+    }
+    // Room for about half the joined document.
+    const qint64 room = QStorageInfo(small).bytesAvailable() - rangeBytes / 2;
+    ASSERT_GT(room, 0);
+    ASSERT_TRUE(fake::writeFile(small + QStringLiteral("/filler"), QByteArray(room, 'x')));
+
+    PartJoin partJoin;
+    const QString failure = join(partJoin, small);
+    EXPECT_TRUE(failure.contains(QLatin1String("No space left on device")))
+        << failure.toStdString();
+    EXPECT_EQ(leftInScratch(small), sorted(ranges_ + QStringList{"filler"}))
+        << failure.toStdString();
 }

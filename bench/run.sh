@@ -12,7 +12,8 @@
 # Environment: ROUNDS (rounds of the one-page conversions, default 3), THREAD_ROUNDS (rounds
 # of the thread benchmarks, default 2: one round takes over three minutes), STARTS (start-up runs, default 15),
 # LONG_PAGES and BALANCED_PAGES (the batches by pages: default a 400-page book, and books of
-# 41, 52, 63, 74 and 85 pages), PAGES_ONLY (set: only the batches by pages),
+# 41, 52, 63, 74 and 85 pages; LONG_PAGES is also the book of "One long document alone"),
+# PAGES_ONLY (set: only the batches by pages), SPLIT_ONLY (set: only "One long document alone"),
 # SHORT_DOCS (one-page documents of the overhead figures, default 20), BOOK_PAGES,
 # SCAN_PAGES and SINGLE_DOCS (the thread benchmarks' documents: default 100 text pages,
 # 12 scanned pages and 20 one-page documents), LIST_ROWS (default 1000000), SCAN_FILES and
@@ -52,12 +53,14 @@ LIST_ROWS=${LIST_ROWS:-1000000}
 SELF=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
-for tool in "$EXE" "$BIN/measure" "$BIN/make_bench_data" "$BIN/window_run_bench" \
-            "$BIN/list_scale_bench" "$BIN/bare_window"; do
+TOOLS=("$EXE" "$BIN/measure" "$BIN/make_bench_data" "$BIN/window_run_bench")
+[ -n "${SPLIT_ONLY:-}" ] || TOOLS+=("$BIN/list_scale_bench" "$BIN/bare_window")
+for tool in "${TOOLS[@]}"; do
     [ -x "$tool" ] || { echo "missing $tool: build first (make build)" >&2; exit 2; }
 done
 command -v pdf2djvu >/dev/null || { echo "pdf2djvu is not installed" >&2; exit 2; }
-command -v parallel >/dev/null || { echo "GNU parallel is not installed" >&2; exit 2; }
+[ -n "${SPLIT_ONLY:-}" ] || command -v parallel >/dev/null ||
+    { echo "GNU parallel is not installed" >&2; exit 2; }
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/tessarine-bench.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
@@ -100,6 +103,20 @@ echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -
 echo "pdf2djvu: $(pdf2djvu --version 2>&1 | head -1)"
 echo "Load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
+the_end() {
+    echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg);" \
+         "$(($(date +%s) - START_TIME)) s in all"
+}
+
+# ---------------------------------------------------------------------------------------
+# One long document alone, which the program converts as page ranges side by side: a
+# script of its own (bench/split_bench.sh), after the batches by pages.
+split_section() { "$(dirname "$SELF")/split_bench.sh" "$BUILD" "$LONG_PAGES" "$THREAD_ROUNDS"; }
+if [ -n "${SPLIT_ONLY:-}" ]; then
+    split_section
+    the_end
+    exit 0
+fi
 
 # ---------------------------------------------------------------------------------------
 # Batches by pages: one dominated by a long book, whose conversion decides the run unless
@@ -114,8 +131,10 @@ echo
 OUT=$WORK/out
 CORES=$(nproc)
 TUNED=glibc.malloc.hugetlb=1
-page_batch() {  # page_batch NAME TITLE FOLDER LONGEST-FILE TARGET-TO-BETTER TARGET-TO-LIMIT
-    local name=$1 title=$2 folder=$3 longest=$4 to_better=$5 to_limit=$6
+# page_batch NAME TITLE FOLDER LONGEST-FILE TARGET-TO-BETTER TARGET-TO-LIMIT TARGET-TO-TUNED
+# (the last: "<= 1.20", "no worse than before"; an empty target is not printed)
+page_batch() {
+    local name=$1 title=$2 folder=$3 longest=$4 to_better=$5 to_limit=$6 to_tuned=$7
     local -a pdfs
     mapfile -t pdfs < <(find "$folder" -name '*.pdf' | sort)
     echo "== $title, $THREAD_ROUNDS rounds"
@@ -155,20 +174,22 @@ page_batch() {  # page_batch NAME TITLE FOLDER LONGEST-FILE TARGET-TO-BETTER TAR
         "--convert --jobs 2" "$cli" "$(ratio "$cli" "$better")" \
         "$([ -n "$to_better" ] && echo " (target <= $to_better)")" "$(ratio "$cli" "$limit")" \
         "$to_limit"
-    printf ' %s to the limit of its own conversions\n' "$(ratio "$cli" "$tuned")"
+    printf ' %s to the limit of its own conversions%s\n' "$(ratio "$cli" "$tuned")" \
+        "$([ -n "$to_tuned" ] && echo " (target $to_tuned)")"
     echo "  load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
     echo
 }
 "$BIN/make_bench_data" --mixed "$WORK/dominated" "$LONG_PAGES" "$SCAN_PAGES" 2
 page_batch dominated "A batch dominated by one long document: a $LONG_PAGES-page book, a \
-$SCAN_PAGES-page scan and 2 one-page PDFs" "$WORK/dominated" book.pdf 0.85 1.40
+$SCAN_PAGES-page scan and 2 one-page PDFs" "$WORK/dominated" book.pdf 0.85 1.40 "<= 1.20"
 # shellcheck disable=SC2086
 "$BIN/make_bench_data" --books "$WORK/balanced" $BALANCED_PAGES
 longest=$(awk '{ for (i = 1; i <= NF; ++i) if ($i > $m || !m) m = i; printf "book-%02d.pdf", m }' \
     <<<"$BALANCED_PAGES")
 page_batch balanced "A balanced batch: books of $BALANCED_PAGES pages" "$WORK/balanced" \
-    "$longest" "" 1.05
+    "$longest" "" 1.05 "no worse than before"
 [ -n "${PAGES_ONLY:-}" ] && exit 0
+split_section
 
 # ---------------------------------------------------------------------------------------
 echo "== Conversion of $SHORT_DOCS one-page PDFs, $ROUNDS rounds"
@@ -207,7 +228,7 @@ printf '  %-44s %8s s  peak %4s MB  ratio %s (target <= 1.05)\n' \
 printf '  %-44s %8s s  peak %4s MB  speed-up %s over --jobs 1 (target >= 1.8)\n' \
     "--convert --jobs 2" "$cli2" "$(mb "$(median cli2 3)")" "$(ratio "$cli1" "$cli2")"
 for label in loop cli1 window cli2; do
-    echo "    runs of $label: $(awk -v l=$label '$1 == l { printf "%s ", $2 }' "$WORK/figures")"
+    echo "    runs of $label: $(awk -v l="$label" '$1 == l { printf "%s ", $2 }' "$WORK/figures")"
 done
 echo
 
@@ -268,7 +289,7 @@ printf '  %-48s %s (peak %s MB with 2 threads, %s MB with 1)\n' \
     "$(ratio "$(median twindow 3)" "$(median tloop 3)")" "$(mb "$(median twindow 3)")" \
     "$(mb "$(median tloop 3)")"
 for label in "${THREAD_VARIANTS[@]}"; do
-    echo "    runs of $label: $(awk -v l=$label '$1 == l { printf "%s ", $2 }' "$WORK/figures")"
+    echo "    runs of $label: $(awk -v l="$label" '$1 == l { printf "%s ", $2 }' "$WORK/figures")"
 done
 echo
 
@@ -280,6 +301,7 @@ NOOP_FILES=200
 echo "== Overhead per file with a converter that does nothing, $NOOP_FILES files"
 NOOP=$WORK/noop
 mkdir -p "$NOOP/pdf2djvu" "$NOOP/data"
+# shellcheck disable=SC2016  # "$2" is the stand-in's own argument
 printf '#!/bin/sh\nprintf "AT&TFORM\\000\\000\\000\\026DJVUINFO\\000\\000\\000\\012\\000\\001\\000\\001\\030\\000\\054\\001\\026\\001" > "$2"\n' >"$NOOP/pdf2djvu/pdf2djvu"
 chmod +x "$NOOP/pdf2djvu/pdf2djvu"
 for i in $(seq -w "$NOOP_FILES"); do : >"$NOOP/data/file-$i.pdf"; done
@@ -309,7 +331,7 @@ echo
 
 # ---------------------------------------------------------------------------------------
 echo "== Start-up to the window shown, offscreen, $STARTS runs each"
-for run in $(seq "$STARTS"); do
+for _ in $(seq "$STARTS"); do
     measure bare "$BIN/bare_window"
     measure label "$BIN/bare_window" --label
     measure start "$EXE" --quit-after-show
@@ -333,6 +355,7 @@ echo
 # ---------------------------------------------------------------------------------------
 if [ -x "$BIN/scan_bench" ]; then
     echo "== Folder scan into the list"
+    # shellcheck disable=SC2086  # unset: the benchmark's own default
     "$BIN/scan_bench" ${SCAN_FILES:-} ${SCAN_FOLDERS:-} | sed 's/^/  /'
     echo
 fi
@@ -340,6 +363,7 @@ fi
 # ---------------------------------------------------------------------------------------
 if [ -x "$BIN/reading_bench" ]; then
     echo "== Documents read in child processes against in this process"
+    # shellcheck disable=SC2086  # unset: the benchmark's own default
     "$BIN/reading_bench" ${READ_DOCS:-} | sed 's/^/  /'
     echo
 fi
@@ -347,9 +371,9 @@ fi
 # ---------------------------------------------------------------------------------------
 if command -v tesseract >/dev/null; then
     echo "== Text recognition (--ocr eng) of a scan"
+    # shellcheck disable=SC2086  # unset: the benchmark's own default
     "$(dirname "$SELF")/ocr_bench.sh" "$BUILD" ${OCR_PAGES:-} | sed 's/^/  /'
     echo
 fi
 
-echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg);" \
-     "$(($(date +%s) - START_TIME)) s in all"
+the_end

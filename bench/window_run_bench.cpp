@@ -3,12 +3,14 @@
 // handler on a shown main window, with the list filled and "Save results to this folder:"
 // chosen. Prints the time from the click until the run has ended:
 //
-//     window_run_bench [--program-folder DIR] OUTPUT-FOLDER FILE...
+//     window_run_bench [--program-folder DIR] [--how-converted FILE] OUTPUT-FOLDER FILE...
 //
-// prints "seconds=<s> messages=<n>". The window gets an empty temporary program folder (so
-// the converter on the PATH is used, as on the command line) unless one is given, a
-// temporary settings file and dialogs that answer OK without showing anything.
+// prints "seconds=<s> messages=<n>". With --how-converted, one line for each file as it ends
+// is appended to FILE: how it was converted ("whole", "in N parts", ...). The window gets an empty
+// temporary program folder (so the converter on the PATH is used, as on the command line) unless
+// one is given, a temporary settings file and dialogs that answer OK without showing anything.
 
+#include "core/batch/BatchRunner.h"
 #include "core/documents/ReaderProgram.h"
 #include "core/settings/SettingsStore.h"
 #include "gui/AppContext.h"
@@ -22,6 +24,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -52,6 +55,20 @@ public:
     void openFolder(const QString&) override {}
 };
 
+// Appends how each file of the run was converted to `path`, one line as each ends.
+void writeHowConverted(const BatchRunner* runner, const QString& path) {
+    QObject::connect(runner, &BatchRunner::fileEnded, runner, [runner, path](int index) {
+        const std::optional<ConversionResult>& result = runner->result(index);
+        const QString how = !result                          ? QStringLiteral("not converted")
+                            : result->howConverted.isEmpty() ? QStringLiteral("whole")
+                                                             : result->howConverted;
+        QFile file(path);
+        if (file.open(QIODevice::Append | QIODevice::Text)) {
+            file.write(how.toUtf8() + '\n');
+        }
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,13 +80,17 @@ int main(int argc, char** argv) {
     QStringList arguments = QApplication::arguments().mid(1);
     QTemporaryDir emptyFolder;
     QString programFolder = emptyFolder.path();
-    if (arguments.size() > 1 && arguments[0] == QStringLiteral("--program-folder")) {
-        programFolder = arguments[1];
+    QString howConvertedFile;
+    while (arguments.size() > 1 && (arguments[0] == QStringLiteral("--program-folder") ||
+                                    arguments[0] == QStringLiteral("--how-converted"))) {
+        (arguments[0] == QStringLiteral("--program-folder") ? programFolder : howConvertedFile) =
+            arguments[1];
         arguments = arguments.mid(2);
     }
     if (arguments.size() < 2) {
         std::fprintf(stderr,
-                     "usage: window_run_bench [--program-folder DIR] OUTPUT-FOLDER FILE...\n");
+                     "usage: window_run_bench [--program-folder DIR] [--how-converted FILE] "
+                     "OUTPUT-FOLDER FILE...\n");
         return 2;
     }
     QTemporaryDir settingsFolder;
@@ -110,6 +131,10 @@ int main(int argc, char** argv) {
     QEventLoop untilEnd;
     QObject::connect(run, &ConversionRun::finished, &untilEnd, &QEventLoop::quit);
     start->click();
+    const auto* runner = run->findChild<BatchRunner*>();
+    if (runner && !howConvertedFile.isEmpty()) {
+        writeHowConverted(runner, howConvertedFile);
+    }
     if (run->isBusy()) {
         untilEnd.exec();
     }

@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -88,7 +89,12 @@ void MainWindow::setMousePointer(Pointer pointer) {
 }
 
 void MainWindow::processPendingEvents() {
+    static QElapsedTimer sinceLast;
+    if (sinceLast.isValid() && sinceLast.elapsed() < kPendingEventsIntervalMs) {
+        return;
+    }
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    sinceLast.start();
 }
 
 void MainWindow::runStartUp() {

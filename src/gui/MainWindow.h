@@ -64,8 +64,11 @@ public:
     QString applicationTitle() const { return applicationTitle_; }
     const AppContext& context() const { return context_; }
 
-    // Lets pending window events run (long work calls this between steps).
+    // Lets pending window events run (long work calls this between steps): at once on the
+    // first call, then once every kPendingEventsIntervalMs, which keeps the window drawn and
+    // answering without paying for the event loop on every character or file.
     static void processPendingEvents();
+    static constexpr int kPendingEventsIntervalMs = 15;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -4,7 +4,9 @@
 #include "core/report/ErrorReport.h"
 #include "gui/WindowUnits.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
@@ -19,9 +21,21 @@ QCursor loadCursorFile(const QString& path) {
         raiseError(ErrorNumber::FileNotFound);
     }
     const QByteArray data = file.readAll();
-    QPixmap image;
     const bool isCursor = data.size() >= 22 && data[2] == 2 && data[3] == 0;
-    if (!image.loadFromData(data, isCursor ? "CUR" : nullptr) || image.isNull()) {
+    QPixmap image;
+    if (isCursor) {
+        // Named, a cursor is read by Qt's ICO reader alone; Qt would otherwise load every
+        // image plugin installed to find out (a good part of the window's start).
+        QBuffer buffer;
+        buffer.setData(data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "cur");
+        reader.setAutoDetectImageFormat(false);
+        image = QPixmap::fromImage(reader.read());
+    } else {
+        image.loadFromData(data);
+    }
+    if (image.isNull()) {
         raiseError(ErrorNumber::InvalidPicture);
     }
     int hotX = -1;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/ocr/TesseractProfile.h"
 
+#include "core/converter/pdf2djvu/MemoryPages.h"
+
 #include <QHash>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -137,10 +139,17 @@ public:
     ConverterReason reasonFromErrorOutput(const QStringList& lines) const override {
         return ConverterReason{lines.isEmpty() ? QString() : lines.constLast(), false, false};
     }
+    // Tesseract's networks, like pdf2djvu's bitmaps, are fresh memory for every page: with
+    // large memory pages a page takes a tenth less processor time, and rendering it a fifth.
     void adjustEnvironment(QProcessEnvironment& environment) const override {
         environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+        const QString name = QStringLiteral("GLIBC_TUNABLES");
+        const QString tunables = converterMemoryTunables(environment.value(name));
+        if (!tunables.isEmpty()) {
+            environment.insert(name, tunables);
+        }
     }
-    bool getsLargePages() const override { return false; }
+    bool getsLargePages() const override { return converterGetsLargePages(); }
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // on the PATH): the pages run side by side up to the count given, each Tesseract with its
 // own threads off, and the texts land in a new document while the result stays untouched.
 
+#include "core/converter/pdf2djvu/MemoryPages.h"
 #include "core/ocr/TextRecognition.h"
 
 #include "support/FakeConverter.h"
@@ -22,12 +23,13 @@
 
 namespace {
 
-// Notes its page and OMP_THREAD_LIMIT, holds until "go" lies beside it, then finds one word
-// filling the page: "w<page>".
+// Notes its page, OMP_THREAD_LIMIT and GLIBC_TUNABLES, holds until "go" lies beside it, then finds
+// one word filling the page: "w<page>".
 QString holdingTesseract() {
     return QStringLiteral(
         "page=$(basename \"$1\" .pgm)\n"
         "printf '%s\\n' \"$OMP_THREAD_LIMIT\" >> \"$HERE/threads\"\n"
+        "printf '%s\\n' \"$GLIBC_TUNABLES\" >> \"$HERE/tunables\"\n"
         "touch \"$HERE/running-$page\"\n"
         "while [ ! -e \"$HERE/go\" ]; do sleep 0.02; done\n"
         "printf 'level\\tpage_num\\tblock_num\\tpar_num\\tline_num\\tword_num\\tleft\\ttop\\t"
@@ -109,6 +111,11 @@ TEST(TextRecognition, PagesRunSideBySideUpToTheCountGiven) {
     EXPECT_TRUE(outcome.tally.failedPages.isEmpty()) << outcome.tally.reason.toStdString();
     EXPECT_EQ(fake::readAll(QDir(standIns.path()).filePath(QStringLiteral("threads"))),
               QByteArray("1\n1\n1\n"));
+    // The C library's settings of the converter (large memory pages on Linux).
+    const QByteArray tunables =
+        converterMemoryTunables(qEnvironmentVariable("GLIBC_TUNABLES")).toUtf8() + '\n';
+    EXPECT_EQ(fake::readAll(QDir(standIns.path()).filePath(QStringLiteral("tunables"))),
+              tunables + tunables + tunables);
     ASSERT_FALSE(outcome.textedDocument.isEmpty());
     EXPECT_EQ(QFileInfo(outcome.textedDocument).absolutePath(), QFileInfo(document).absolutePath());
     for (const int page : {1, 3, 4}) {

@@ -6,7 +6,8 @@
 // pdf2djvu and large memory pages. pdf2djvu clears a bitmap of tens of megabytes for every
 // page and starts a helper program for it several times a page, so each page touches its
 // memory afresh, one small memory page at a time; with the C library's large pages the same
-// conversion takes a third to a half of the time and gives the same pages.
+// conversion takes a third to a half of the time and gives the same pages. The tools of text
+// recognition (ddjvu, Tesseract) get the same settings (see core/ocr/TesseractProfile.cpp).
 
 // The C library settings (GLIBC_TUNABLES) to hand to the converter, given those it would
 // inherit (empty when unset): on Linux the inherited ones plus "glibc.malloc.hugetlb=1",

@@ -4,7 +4,8 @@
 #     bench/ocr_bench.sh BUILD-FOLDER [PAGES]        (default 20 scanned pages)
 # - the limit: Tesseract alone on the same page images (rendered from the result in the
 #   program's grey format), one after another, divided by the processors; the program's recognition time (conversion with
-#   --ocr less conversion alone) against it, target at most 1.15;
+#   --ocr less conversion alone) against it, target at most 1.15; also against the same with
+#   large memory pages, as the program runs Tesseract;
 # - by hand: pdf2djvu, then every page rendered (as a TIFF, as one usually does) and recognised
 #   side by side with GNU parallel (the text is not written back into the DjVu, which favours
 #   the hand); the program's
@@ -59,6 +60,14 @@ for page in $(seq 1 "$PAGES"); do
     tesseract_cpu=$(awk -v a="$tesseract_cpu" -v b="$CPU" 'BEGIN { printf "%.3f", a + b }')
 done
 tesseract_alone=$(since "$start")
+# The same with the C library's large memory pages, as the program runs Tesseract: the limit
+# that no schedule of these recognitions can beat.
+start=$(now)
+for page in $(seq 1 "$PAGES"); do
+    GLIBC_TUNABLES=glibc.malloc.hugetlb=1 OMP_THREAD_LIMIT=1 tesseract "$WORK/pages/$page.pgm" \
+        "$WORK/pages/$page" -l eng --psm 3 tsv >/dev/null 2>&1
+done
+tuned_alone=$(since "$start")
 
 start=$(now)
 pdf2djvu -q -o "$WORK/hand/scan.djvu" "$scan"
@@ -77,6 +86,9 @@ printf 'Tesseract alone, one page after another %.1f s; limit over %d processors
     "$tesseract_alone" "$CORES" "$limit"
 printf 'recognition against the limit: %.2f (target at most 1.15)\n' \
     "$(divide "$recognition" "$limit")"
+printf 'with large memory pages Tesseract alone %.1f s, limit %.1f s: recognition %.2f of it\n' \
+    "$tuned_alone" "$(divide "$tuned_alone" "$CORES")" \
+    "$(divide "$recognition" "$(divide "$tuned_alone" "$CORES")")"
 printf 'by hand with GNU parallel %.1f s; the program against it: %.2f (target at most 1.10)\n' \
     "$by_hand" "$(divide "$with_ocr" "$by_hand")"
 recognition_cpu=$(awk -v a="$with_ocr_cpu" -v b="$convert_cpu" 'BEGIN { printf "%.3f", a - b }')

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -98,6 +99,15 @@ public:
     virtual void beginFolderVisit(const QString& /*folder*/) {}
     virtual void endFolderVisit() {}
 
+    // A hint that a scan of a folder tree runs until endTreeScan(): the folders whose
+    // sub-folders it lists are listed again later, with the same folder text, for their
+    // files. An implementation may keep what the first listing read and give the second
+    // listing from it when it can tell that the folder has not changed in between; the
+    // listing is then the one a fresh look would give. Nothing is kept beyond the scan.
+    // Scans may nest; the outermost one ends the hint.
+    virtual void beginTreeScan() {}
+    virtual void endTreeScan() {}
+
     // The file system of the machine the program runs on.
     static FileSystem& native();
 };
@@ -114,11 +124,26 @@ private:
     FileSystem& fs_;
 };
 
+// Keeps a tree-scan hint for the lifetime of the object.
+class TreeScan {
+public:
+    explicit TreeScan(FileSystem& fs) : fs_(fs) { fs_.beginTreeScan(); }
+    ~TreeScan() { fs_.endTreeScan(); }
+    TreeScan(const TreeScan&) = delete;
+    TreeScan& operator=(const TreeScan&) = delete;
+
+private:
+    FileSystem& fs_;
+};
+
+// Listings kept during a tree scan (Unix; see platform/unix/KeptListings.h).
+class KeptListings;
+
 // The operating system's file system. Not final: tests derive from it to change answers
 // for chosen paths and keep the real ones for all others.
 class NativeFileSystem : public FileSystem {
 public:
-    NativeFileSystem() = default;
+    NativeFileSystem();
     NativeFileSystem(const NativeFileSystem&) = delete;
     NativeFileSystem& operator=(const NativeFileSystem&) = delete;
     int attributes(const QString& path) override;
@@ -132,6 +157,8 @@ public:
     bool isPlainHiddenFile(const QString& path) override;
     void beginFolderVisit(const QString& folder) override;
     void endFolderVisit() override;
+    void beginTreeScan() override;
+    void endTreeScan() override;
     ~NativeFileSystem() override;
 
 private:
@@ -140,13 +167,23 @@ private:
     // True when `name` came as a regular file (not a link) in the visited folder's latest
     // file listing, under a name that leads back to it.
     bool listedAsRegularFile(QStringView name);
+    // The visited folder's handle, opened the first time it is needed; -1 when the folder
+    // cannot be opened.
+    int visitHandle();
+    // The names of a listing, remembered as the visited folder's latest file listing when
+    // `remember` is set (with whether each came as a regular file).
+    FolderListing namesListed(QStringList names, std::vector<bool> regular, bool remember);
 
-    // The visited folder, open, so that its entries are looked up from there rather than
-    // along the whole path.
+    // The visited folder (its text, or empty) and, once a question needs it, the folder
+    // open, so that its entries are looked up from there rather than along the whole path.
     QString visitPrefix_;
     FileDescriptor visitHandle_;
+    bool visitOpened_ = false;    // the folder has been opened, or tried
     bool visitReadable_ = false;  // the handle can also list the folder
     bool visitAtStart_ = false;   // nothing has been read from the handle yet
+    // The listings of the tree scans under way (how many), kept for their second use.
+    int treeScans_ = 0;
+    std::unique_ptr<KeptListings> keptListings_;
     // The visited folder's latest file listing: the names, whether each was a regular file,
     // and where the last lookup found its name (callers ask in listing order).
     QStringList listedNames_;

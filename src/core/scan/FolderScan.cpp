@@ -352,6 +352,9 @@ void collectSubFolders(QStringList& folders, bool recurse, const ScanContext& co
 
 void addFolderTreeFiles(const QString& folder, const QString& pattern, const ScanContext& context,
                         ReportingProcedure& proc) {
+    // Every collected folder is listed twice, for its sub-folders and later for its files;
+    // the file system may give the second listing from the first (see FileSystem.h).
+    const TreeScan scan(context.fs);
     QStringList folders;
     proc.step(FolderTreeStep::StartFolderList,
               [&] { folders = QStringList{folder + pathSeparator()}; });

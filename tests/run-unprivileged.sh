@@ -24,7 +24,7 @@ fi
 # something (unreadable folders, write protection, who owns what the clean-up finds).
 # Mounting needs root, so those tests run in the root pass only.
 tests=(
-    "test_platform *:-TreeRemoval.BindMountsAreLeftAloneWithWhatTheyShow:TreeScan.AFolderMountedOnBetweenTheListingsIsListedAfresh"
+    "test_platform *:-TreeRemoval.BindMountsAreLeftAloneWithWhatTheyShow:TreeScan.AFolderMountedOnBetweenTheListingsIsListedAfresh:VisitedFolder.AMountOnTheFolderDuringTheVisitIsNotSeen"
     "test_core ScratchFiles.*:FolderVisit.*:KeptResult.OnlyThe*:KeptResult.RecordsOf*:ConversionSafetyTest.WriteProtected*:ConverterProcessTest.StartFailuresSayWhatHappened"
     "test_gui WindowStart.PathsFromTheCommandLineThatLeadNowhereAreNamedInOneWarning"
     "test_e2e CommandLineTrust.WhatTheScanLeavesOutIsNamedCountedAndFailsTheRun:CommandLineTrust.AfterSigkill*"

@@ -90,9 +90,11 @@ public:
     // True when the attribute word is exactly hidden + archive (34).
     virtual bool isPlainHiddenFile(const QString& path);
 
-    // A hint that the queries that follow are mostly about entries of `folder` (a path
-    // ending with the separator), until endFolderVisit(). An implementation may keep the
-    // folder open meanwhile, and may answer isExistingFile(), attributes() and
+    // A hint that the queries that follow are mostly about `folder` (a path ending with the
+    // separator) and its entries, until endFolderVisit(). An implementation may keep the
+    // folder open meanwhile and answer from the folder it opened: questions about the folder
+    // under exactly this text, and about its entries, are then about that one folder even
+    // if another takes its place. It may answer isExistingFile(), attributes() and
     // isPlainHiddenFile() for a name of the folder's latest file listing (listNames with
     // exactly this folder text) from what that listing told about the entry. Nothing is
     // kept beyond the visit. A new visit replaces the one before.
@@ -170,6 +172,8 @@ private:
     // The visited folder's handle, opened the first time it is needed; -1 when the folder
     // cannot be opened.
     int visitHandle();
+    // True when `path` is exactly the visited folder's text and the folder is open.
+    bool isVisitedFolder(const QString& path);
     // The names of a listing, remembered as the visited folder's latest file listing when
     // `remember` is set (with whether each came as a regular file).
     FolderListing namesListed(QStringList names, std::vector<bool> regular, bool remember);

@@ -164,6 +164,8 @@ void SubFolderScan::run(QStringList& folders, bool recurse) {
 // reported one by one; afterwards a failure leaves this function.
 void SubFolderScan::firstPassEntry(ReportingProcedure& proc, const QString& folder,
                                    QStringList& found, bool& listingHandled) {
+    // The folder's tests, its listing and its sub-folders' identities are all about it.
+    const FolderVisit visit(context_.fs, folder);
     // Whether every test below answered; one that failed (and was reported) is asked again
     // at the level above.
     bool answered = true;

@@ -39,6 +39,18 @@ bool statPath(const QString& path, struct stat* st) {
     return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), st) == 0;
 }
 
+// True when the user may write to the entry open as `fd` (found at `path`). A system
+// that cannot ask about a descriptor itself is asked about the path.
+bool mayWrite(int fd, const QString& path) {
+    if (::faccessat(fd, "", W_OK, AT_EMPTY_PATH) == 0) {
+        return true;
+    }
+    if (errno == EINVAL || errno == ENOSYS) {
+        return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+    }
+    return false;
+}
+
 // A listing that failed with the system's failure number `error`.
 FolderListing failedListing(int error) {
     return failureFromErrno(error);
@@ -49,6 +61,18 @@ FolderListing failedListing(int error) {
 int NativeFileSystem::attributes(const QString& path) {
     if (path.isEmpty()) {
         return -1;
+    }
+    if (isVisitedFolder(path)) {
+        // Opened as a folder, through a text ending with the separator (which follows a
+        // link), it is a folder and no link.
+        int word = FileAttribute::Folder;
+        if (hasDotName(path)) {
+            word |= FileAttribute::Hidden;
+        }
+        if (!mayWrite(visitHandle_.get(), path)) {
+            word |= FileAttribute::ReadOnly;
+        }
+        return word;
     }
     QStringView name;
     if (inVisitedFolder(path, &name) && listedAsRegularFile(name) && visitHandle() >= 0) {
@@ -179,7 +203,13 @@ bool NativeFileSystem::isRoot(const QString& folder) {
 
 std::optional<FolderIdentity> NativeFileSystem::folderIdentity(const QString& folder) {
     struct stat st;
-    if (!statPath(folder, &st)) {
+    QStringView name;
+    if (inVisitedFolder(folder, &name) && visitHandle() >= 0) {
+        // An entry of the visited folder, looked up from there (following a link).
+        if (::fstatat(visitHandle_.get(), name.toUtf8().constData(), &st, 0) != 0) {
+            return std::nullopt;
+        }
+    } else if (!statPath(folder, &st)) {
         return std::nullopt;
     }
     return FolderIdentity{static_cast<std::uint64_t>(st.st_dev),
@@ -187,6 +217,10 @@ std::optional<FolderIdentity> NativeFileSystem::folderIdentity(const QString& fo
 }
 
 bool NativeFileSystem::isFolder(const QString& path) {
+    // The visited folder opened as a folder is one.
+    if (isVisitedFolder(path)) {
+        return true;
+    }
     struct stat st;
     return statPath(path, &st) && S_ISDIR(st.st_mode);
 }
@@ -285,6 +319,10 @@ int NativeFileSystem::visitHandle() {
         visitAtStart_ = visitReadable_;
     }
     return visitHandle_.get();
+}
+
+bool NativeFileSystem::isVisitedFolder(const QString& path) {
+    return !visitPrefix_.isEmpty() && path == visitPrefix_ && visitHandle() >= 0;
 }
 
 void NativeFileSystem::endFolderVisit() {

@@ -143,6 +143,17 @@ class KeptListings;
 
 // The operating system's file system. Not final: tests derive from it to change answers
 // for chosen paths and keep the real ones for all others.
+//
+// On Unix a visited folder is opened once, the first time a question needs it: for reading,
+// or only for looking up entries when it may be entered but not read; a link in its place
+// is followed, as the path would be. Other users, programs and machines may change it while
+// the visit lasts: the answers about the folder itself (isFolder, attributes, listNames) and
+// about its entries come from the folder opened, so a folder, link or mount put in its
+// place meanwhile is not seen before the next visit. Entries are looked up relative to it
+// and their links followed as along the path; FIFOs and devices among them are looked at,
+// never opened. A path that is no folder (a file, a FIFO, nothing) cannot be opened as one
+// and is answered along the path, as without a visit. Listings kept during a tree scan are
+// described in platform/unix/KeptListings.h.
 class NativeFileSystem : public FileSystem {
 public:
     NativeFileSystem();

@@ -75,22 +75,30 @@ TEST(VisitedFolder, AnswersAboutTheFolderAndItsEntriesAreThoseOfThePath) {
     QFile::setPermissions(tree.path("locked"), QFile::ReadOwner | QFile::ExeOwner);
     QFile::setPermissions(tree.path("exec-only"), QFile::ExeOwner);
 
+    // The folder, the entry asked about, and what makes the case.
     const struct {
         const char* folder;
         const char* entry;
+        const char* what;
     } cases[] = {
-        {"plain", "sub"},      {"plain", "to-sub"},  // a link to a folder inside
-        {"plain", "to-plain"},                       // a link back to the folder itself
-        {"plain", "dangling"}, {"plain", "pipe"},   {"plain", "missing"}, {"plain", "sub/"},
-        {"plain", ".."},       {".hidden", "sub"},  // a hidden folder
-        {"link", "sub"},                            // the folder reached through a link
-        {"file", "x"},                              // no folder
-        {"fifo", "x"},         {"missing", "x"},    {"locked", "sub"},  // may not be written
-                                                                        // (unless root)
-        {"exec-only", "sub"},  // may be entered but not read (unless root)
+        {"plain", "sub", "a folder inside"},
+        {"plain", "to-sub", "a link to a folder inside"},
+        {"plain", "to-plain", "a link back to the folder itself"},
+        {"plain", "dangling", "a link to nothing"},
+        {"plain", "pipe", "a FIFO inside"},
+        {"plain", "missing", "nothing by that name"},
+        {"plain", "sub/", "a path below an entry"},
+        {"plain", "..", "the folder above"},
+        {".hidden", "sub", "a hidden folder"},
+        {"link", "sub", "the folder reached through a link"},
+        {"file", "x", "a file, no folder"},
+        {"fifo", "x", "a FIFO, no folder"},
+        {"missing", "x", "nothing there"},
+        {"locked", "sub", "a folder that may not be written (unless by root)"},
+        {"exec-only", "sub", "a folder that may be entered but not read (unless by root)"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.folder) + " / " + c.entry);
+        SCOPED_TRACE(c.what);
         const QString folder = tree.path(c.folder) + u'/';
         NativeFileSystem fresh;
         const FolderAnswers expected = folderAnswers(fresh, folder, c.entry);

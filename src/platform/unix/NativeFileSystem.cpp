@@ -51,6 +51,19 @@ bool mayWrite(int fd, const QString& path) {
     return false;
 }
 
+// The attribute word of the folder open as `fd`, opened through `path`: a text ending with
+// the separator follows a link, so the folder is no link.
+int openFolderWord(int fd, const QString& path) {
+    int word = FileAttribute::Folder;
+    if (hasDotName(path)) {
+        word |= FileAttribute::Hidden;
+    }
+    if (!mayWrite(fd, path)) {
+        word |= FileAttribute::ReadOnly;
+    }
+    return word;
+}
+
 // A listing that failed with the system's failure number `error`.
 FolderListing failedListing(int error) {
     return failureFromErrno(error);
@@ -63,16 +76,7 @@ int NativeFileSystem::attributes(const QString& path) {
         return -1;
     }
     if (isVisitedFolder(path)) {
-        // Opened as a folder, through a text ending with the separator (which follows a
-        // link), it is a folder and no link.
-        int word = FileAttribute::Folder;
-        if (hasDotName(path)) {
-            word |= FileAttribute::Hidden;
-        }
-        if (!mayWrite(visitHandle_.get(), path)) {
-            word |= FileAttribute::ReadOnly;
-        }
-        return word;
+        return openFolderWord(visitHandle_.get(), path);
     }
     QStringView name;
     if (inVisitedFolder(path, &name) && listedAsRegularFile(name) && visitHandle() >= 0) {

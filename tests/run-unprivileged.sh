@@ -22,9 +22,9 @@ fi
 
 # <test program> <gtest filter>: every test that needs an unprivileged user to mean
 # something (unreadable folders, write protection, who owns what the clean-up finds).
-# Making a bind mount needs root, so that test runs in the root pass only.
+# Mounting needs root, so those tests run in the root pass only.
 tests=(
-    "test_platform *:-TreeRemoval.BindMountsAreLeftAloneWithWhatTheyShow"
+    "test_platform *:-TreeRemoval.BindMountsAreLeftAloneWithWhatTheyShow:TreeScan.AFolderMountedOnBetweenTheListingsIsListedAfresh:VisitedFolder.AMountOnTheFolderDuringTheVisitIsNotSeen"
     "test_core ScratchFiles.*:FolderVisit.*:KeptResult.OnlyThe*:KeptResult.RecordsOf*:ConversionSafetyTest.WriteProtected*:ConverterProcessTest.StartFailuresSayWhatHappened"
     "test_gui WindowStart.PathsFromTheCommandLineThatLeadNowhereAreNamedInOneWarning"
     "test_e2e CommandLineTrust.WhatTheScanLeavesOutIsNamedCountedAndFailsTheRun:CommandLineTrust.AfterSigkill*"

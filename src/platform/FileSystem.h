@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -89,14 +90,25 @@ public:
     // True when the attribute word is exactly hidden + archive (34).
     virtual bool isPlainHiddenFile(const QString& path);
 
-    // A hint that the queries that follow are mostly about entries of `folder` (a path
-    // ending with the separator), until endFolderVisit(). An implementation may keep the
-    // folder open meanwhile, and may answer isExistingFile(), attributes() and
+    // A hint that the queries that follow are mostly about `folder` (a path ending with the
+    // separator) and its entries, until endFolderVisit(). An implementation may keep the
+    // folder open meanwhile and answer from the folder it opened: questions about the folder
+    // under exactly this text, and about its entries, are then about that one folder even
+    // if another takes its place. It may answer isExistingFile(), attributes() and
     // isPlainHiddenFile() for a name of the folder's latest file listing (listNames with
     // exactly this folder text) from what that listing told about the entry. Nothing is
     // kept beyond the visit. A new visit replaces the one before.
     virtual void beginFolderVisit(const QString& /*folder*/) {}
     virtual void endFolderVisit() {}
+
+    // A hint that a scan of a folder tree runs until endTreeScan(): the folders whose
+    // sub-folders it lists are listed again later, with the same folder text, for their
+    // files. An implementation may keep what the first listing read and give the second
+    // listing from it when it can tell that the folder has not changed in between; the
+    // listing is then the one a fresh look would give. Nothing is kept beyond the scan.
+    // Scans may nest; the outermost one ends the hint.
+    virtual void beginTreeScan() {}
+    virtual void endTreeScan() {}
 
     // The file system of the machine the program runs on.
     static FileSystem& native();
@@ -114,11 +126,37 @@ private:
     FileSystem& fs_;
 };
 
+// Keeps a tree-scan hint for the lifetime of the object.
+class TreeScan {
+public:
+    explicit TreeScan(FileSystem& fs) : fs_(fs) { fs_.beginTreeScan(); }
+    ~TreeScan() { fs_.endTreeScan(); }
+    TreeScan(const TreeScan&) = delete;
+    TreeScan& operator=(const TreeScan&) = delete;
+
+private:
+    FileSystem& fs_;
+};
+
+// Listings kept during a tree scan (Unix; see platform/unix/KeptListings.h).
+class KeptListings;
+
 // The operating system's file system. Not final: tests derive from it to change answers
 // for chosen paths and keep the real ones for all others.
+//
+// On Unix a visited folder is opened once, the first time a question needs it: for reading,
+// or only for looking up entries when it may be entered but not read; a link in its place
+// is followed, as the path would be. Other users, programs and machines may change it while
+// the visit lasts: the answers about the folder itself (isFolder, attributes, listNames) and
+// about its entries come from the folder opened, so a folder, link or mount put in its
+// place meanwhile is not seen before the next visit. Entries are looked up relative to it
+// and their links followed as along the path; FIFOs and devices among them are looked at,
+// never opened. A path that is no folder (a file, a FIFO, nothing) cannot be opened as one
+// and is answered along the path, as without a visit. Listings kept during a tree scan are
+// described in platform/unix/KeptListings.h.
 class NativeFileSystem : public FileSystem {
 public:
-    NativeFileSystem() = default;
+    NativeFileSystem();
     NativeFileSystem(const NativeFileSystem&) = delete;
     NativeFileSystem& operator=(const NativeFileSystem&) = delete;
     int attributes(const QString& path) override;
@@ -132,6 +170,8 @@ public:
     bool isPlainHiddenFile(const QString& path) override;
     void beginFolderVisit(const QString& folder) override;
     void endFolderVisit() override;
+    void beginTreeScan() override;
+    void endTreeScan() override;
     ~NativeFileSystem() override;
 
 private:
@@ -140,13 +180,25 @@ private:
     // True when `name` came as a regular file (not a link) in the visited folder's latest
     // file listing, under a name that leads back to it.
     bool listedAsRegularFile(QStringView name);
+    // The visited folder's handle, opened the first time it is needed; -1 when the folder
+    // cannot be opened.
+    int visitHandle();
+    // True when `path` is exactly the visited folder's text and the folder is open.
+    bool isVisitedFolder(const QString& path);
+    // The names of a listing, remembered as the visited folder's latest file listing when
+    // `remember` is set (with whether each came as a regular file).
+    FolderListing namesListed(QStringList names, std::vector<bool> regular, bool remember);
 
-    // The visited folder, open, so that its entries are looked up from there rather than
-    // along the whole path.
+    // The visited folder (its text, or empty) and, once a question needs it, the folder
+    // open, so that its entries are looked up from there rather than along the whole path.
     QString visitPrefix_;
     FileDescriptor visitHandle_;
+    bool visitOpened_ = false;    // the folder has been opened, or tried
     bool visitReadable_ = false;  // the handle can also list the folder
     bool visitAtStart_ = false;   // nothing has been read from the handle yet
+    // The listings of the tree scans under way (how many), kept for their second use.
+    int treeScans_ = 0;
+    std::unique_ptr<KeptListings> keptListings_;
     // The visited folder's latest file listing: the names, whether each was a regular file,
     // and where the last lookup found its name (callers ask in listing order).
     QStringList listedNames_;

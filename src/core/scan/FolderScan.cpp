@@ -89,7 +89,8 @@ private:
 
     const ScanContext& context_;
     std::unordered_set<FolderIdentity, FolderIdentityHash> visited_;
-    QSet<QString> admitted_;  // found folders that passed the tests of a deeper level
+    QSet<QString> passedFirstLook_;  // found folders whose own tests passed when they were listed
+    QSet<QString> admitted_;         // found folders that passed the tests of a deeper level
 };
 
 // Removes the first entry equal to `folder`, keeping `index` on the entry that comes next.
@@ -131,17 +132,19 @@ void SubFolderScan::run(QStringList& folders, bool recurse) {
     });
 
     // Each level passes its folders, and those of the levels below it, up to the level
-    // above, which tests them again. A folder that has passed both tests once in this scan
-    // is not asked about again (and the window's events need no extra turn for it): every
-    // folder is listed afresh when its files are taken, so a later answer would only come
-    // from an older look at the same folder.
+    // above, which tests them again. A folder that has passed these tests once in this scan,
+    // here or as its sub-folders were listed, is not asked about again; the window's events
+    // get one more turn for it, the first time it comes up here. Every folder is listed
+    // afresh when its files are taken, so a later answer would only come from an older look
+    // at the same folder.
     for (const QString& folder : std::as_const(found)) {
-        const bool passed = admitted_.contains(folder);
+        const bool admittedBefore = admitted_.contains(folder);
+        const bool passed = admittedBefore || passedFirstLook_.contains(folder);
         if (!proc.test(FolderScanStep::CheckFoundFolder,
                        [&] { return passed || context_.fs.isFolder(folder); })) {
             continue;
         }
-        if (!passed) {
+        if (!admittedBefore) {
             proc.step(FolderScanStep::LetWindowEventsRunAgain, [&] { yield(); });
         }
         bool admitted = false;
@@ -161,14 +164,29 @@ void SubFolderScan::run(QStringList& folders, bool recurse) {
 // reported one by one; afterwards a failure leaves this function.
 void SubFolderScan::firstPassEntry(ReportingProcedure& proc, const QString& folder,
                                    QStringList& found, bool& listingHandled) {
+    // The folder's tests, its listing and its sub-folders' identities are all about it.
+    const FolderVisit visit(context_.fs, folder);
+    // Whether every test below answered; one that failed (and was reported) is asked again
+    // at the level above.
+    bool answered = true;
     const auto skipIf = [&](FolderScanStep line, const std::function<bool()>& condition) {
-        return listingHandled ? condition() : proc.endIf(line, condition);
+        if (listingHandled) {
+            return condition();
+        }
+        bool done = false;
+        const bool skip = proc.endIf(line, [&] {
+            const bool result = condition();
+            done = true;
+            return result;
+        });
+        answered = answered && done;
+        return skip;
     };
     const auto perform = [&](FolderScanStep line, const std::function<void()>& body) {
         if (listingHandled) {
             body();
         } else {
-            proc.step(line, body);
+            answered = proc.step(line, body) && answered;
         }
     };
 
@@ -190,6 +208,9 @@ void SubFolderScan::firstPassEntry(ReportingProcedure& proc, const QString& fold
     if (skipIf(FolderScanStep::SkipHiddenSystemFolder,
                [&] { return isSkippedFolder(folder, word); })) {
         return;
+    }
+    if (answered) {
+        passedFirstLook_.insert(folder);
     }
     listingHandled = true;
     addChildFolders(folder, found);
@@ -333,6 +354,9 @@ void collectSubFolders(QStringList& folders, bool recurse, const ScanContext& co
 
 void addFolderTreeFiles(const QString& folder, const QString& pattern, const ScanContext& context,
                         ReportingProcedure& proc) {
+    // Every collected folder is listed twice, for its sub-folders and later for its files;
+    // the file system may give the second listing from the first (see FileSystem.h).
+    const TreeScan scan(context.fs);
     QStringList folders;
     proc.step(FolderTreeStep::StartFolderList,
               [&] { folders = QStringList{folder + pathSeparator()}; });

@@ -2,6 +2,8 @@
 #include "platform/FileSystem.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/unix/FolderEntries.h"
+#include "platform/unix/KeptListings.h"
 
 #include <QFile>
 
@@ -33,28 +35,33 @@ bool hasDotName(QStringView path) {
     return isDotName(path.sliced(start));
 }
 
-// The text of a listed name; `exact` tells whether the text leads back to the entry (bytes
-// that are no valid text in the system's encoding come out changed, and the changed name
-// names nothing). A name in plain ASCII, by far the most common kind, reads the same in
-// every encoding the system may use and is converted without a decoder.
-QString decodeListedName(const char* name, bool* exact) {
-    unsigned char bits = 0;
-    const char* end = name;
-    for (; *end != 0; ++end) {
-        bits |= static_cast<unsigned char>(*end);
-    }
-    if (bits < 0x80) {
-        *exact = true;
-        return QString::fromLatin1(name, end - name);
-    }
-    const QByteArray bytes(name, end - name);
-    QString text = QFile::decodeName(bytes);
-    *exact = QFile::encodeName(text) == bytes;
-    return text;
-}
-
 bool statPath(const QString& path, struct stat* st) {
     return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), st) == 0;
+}
+
+// True when the user may write to the entry open as `fd` (found at `path`). A system
+// that cannot ask about a descriptor itself is asked about the path.
+bool mayWrite(int fd, const QString& path) {
+    if (::faccessat(fd, "", W_OK, AT_EMPTY_PATH) == 0) {
+        return true;
+    }
+    if (errno == EINVAL || errno == ENOSYS) {
+        return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+    }
+    return false;
+}
+
+// The attribute word of the folder open as `fd`, opened through `path`: a text ending with
+// the separator follows a link, so the folder is no link.
+int openFolderWord(int fd, const QString& path) {
+    int word = FileAttribute::Folder;
+    if (hasDotName(path)) {
+        word |= FileAttribute::Hidden;
+    }
+    if (!mayWrite(fd, path)) {
+        word |= FileAttribute::ReadOnly;
+    }
+    return word;
 }
 
 // A listing that failed with the system's failure number `error`.
@@ -68,8 +75,11 @@ int NativeFileSystem::attributes(const QString& path) {
     if (path.isEmpty()) {
         return -1;
     }
+    if (isVisitedFolder(path)) {
+        return openFolderWord(visitHandle_.get(), path);
+    }
     QStringView name;
-    if (inVisitedFolder(path, &name) && listedAsRegularFile(name)) {
+    if (inVisitedFolder(path, &name) && listedAsRegularFile(name) && visitHandle() >= 0) {
         // The listing has just said what the entry is; only the user's rights are asked,
         // and an entry that has gone meanwhile has no attributes.
         int word = FileAttribute::Archive;
@@ -113,7 +123,7 @@ int NativeFileSystem::attributes(const QString& path) {
 
 FolderListing NativeFileSystem::listNames(const QString& folder, EntryKind kind) {
     const bool wantFolders = kind == EntryKind::Folders;
-    const bool visited = visitHandle_.isOpen() && folder == visitPrefix_;
+    const bool visited = !visitPrefix_.isEmpty() && folder == visitPrefix_;
     // A file listing of the visited folder is remembered for the queries that follow it.
     const bool remember = visited && !wantFolders;
     if (remember) {
@@ -121,11 +131,21 @@ FolderListing NativeFileSystem::listNames(const QString& folder, EntryKind kind)
         listedRegular_.clear();
         listedCursor_ = 0;
     }
-    // The visited folder is open already (for reading when the user may); any other folder
-    // is opened for this listing.
+    // The files of a folder whose sub-folders this scan has listed, when it has not changed
+    // since: the entries then read hold no links, so nothing needs the folder open.
+    if (!wantFolders && keptListings_ && keptListings_->holds(folder)) {
+        const std::optional<std::vector<char>> kept =
+            keptListings_->take(folder, currentFolderState(QFile::encodeName(folder)));
+        if (kept) {
+            NamesOfKind names = namesOfKind(*kept, -1, false, remember);
+            return namesListed(std::move(names.names), std::move(names.regular), remember);
+        }
+    }
+    // The visited folder is opened for reading when the user may (and then serves its
+    // lookups too); any other folder is opened for this listing.
     FileDescriptor opened;
-    int fd = visitHandle_.get();
-    if (visited && visitReadable_) {
+    int fd = visited ? visitHandle() : -1;
+    if (fd >= 0 && visitReadable_) {
         // A handle that has been read from is wound back; a fresh one is at the start.
         if (!visitAtStart_ && ::lseek(fd, 0, SEEK_SET) < 0) {
             return failedListing(errno);
@@ -139,39 +159,25 @@ FolderListing NativeFileSystem::listNames(const QString& folder, EntryKind kind)
             return failedListing(errno);
         }
     }
-
-    QStringList names;
-    std::vector<bool> regular;
-    alignas(struct dirent64) char buffer[32768];
-    for (;;) {
-        const ssize_t size = ::getdents64(fd, buffer, sizeof buffer);
-        if (size < 0) {
-            return failedListing(errno);
-        }
-        if (size == 0) {
-            break;
-        }
-        for (ssize_t offset = 0; offset < size;) {
-            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + offset);
-            offset += entry->d_reclen;
-            const char* name = entry->d_name;
-            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) {
-                continue;
-            }
-            bool isFolder = entry->d_type == DT_DIR;
-            if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-                struct stat st;
-                isFolder = ::fstatat(fd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
-            }
-            if (isFolder == wantFolders) {
-                bool exact = false;
-                names.append(decodeListedName(name, &exact));
-                if (remember) {
-                    regular.push_back(exact && entry->d_type == DT_REG);
-                }
-            }
-        }
+    // A scan lists a folder's sub-folders first and its files later: what was read for the
+    // first may serve the second (see KeptListings.h).
+    std::optional<FolderState> before;
+    if (wantFolders && treeScans_ > 0) {
+        before = settledStateBeforeReading(fd);
     }
+    Outcome<std::vector<char>> entries = readFolderEntries(fd);
+    if (!entries.ok()) {
+        return entries.failure();
+    }
+    NamesOfKind names = namesOfKind(entries.value(), fd, wantFolders, remember);
+    if (before && !names.lookedUp) {
+        keptListings_->keep(folder, *before, std::move(entries.value()));
+    }
+    return namesListed(std::move(names.names), std::move(names.regular), remember);
+}
+
+FolderListing NativeFileSystem::namesListed(QStringList names, std::vector<bool> regular,
+                                            bool remember) {
     if (remember) {
         listedNames_ = names;
         listedRegular_ = std::move(regular);
@@ -201,7 +207,13 @@ bool NativeFileSystem::isRoot(const QString& folder) {
 
 std::optional<FolderIdentity> NativeFileSystem::folderIdentity(const QString& folder) {
     struct stat st;
-    if (!statPath(folder, &st)) {
+    QStringView name;
+    if (inVisitedFolder(folder, &name) && visitHandle() >= 0) {
+        // An entry of the visited folder, looked up from there (following a link).
+        if (::fstatat(visitHandle_.get(), name.toUtf8().constData(), &st, 0) != 0) {
+            return std::nullopt;
+        }
+    } else if (!statPath(folder, &st)) {
         return std::nullopt;
     }
     return FolderIdentity{static_cast<std::uint64_t>(st.st_dev),
@@ -209,6 +221,10 @@ std::optional<FolderIdentity> NativeFileSystem::folderIdentity(const QString& fo
 }
 
 bool NativeFileSystem::isFolder(const QString& path) {
+    // The visited folder opened as a folder is one.
+    if (isVisitedFolder(path)) {
+        return true;
+    }
     struct stat st;
     return statPath(path, &st) && S_ISDIR(st.st_mode);
 }
@@ -222,8 +238,10 @@ bool NativeFileSystem::isExistingFile(const QString& path) {
         if (listedAsRegularFile(name)) {
             return true;
         }
-        return ::fstatat(visitHandle_.get(), name.toUtf8().constData(), &st, 0) == 0 &&
-               S_ISREG(st.st_mode);
+        if (visitHandle() >= 0) {
+            return ::fstatat(visitHandle_.get(), name.toUtf8().constData(), &st, 0) == 0 &&
+                   S_ISREG(st.st_mode);
+        }
     }
     // Only regular files: a FIFO, socket or device would keep the converter waiting.
     return statPath(path, &st) && S_ISREG(st.st_mode);
@@ -241,7 +259,7 @@ bool NativeFileSystem::isPlainHiddenFile(const QString& path) {
 
 bool NativeFileSystem::inVisitedFolder(const QString& path, QStringView* name) const {
     const qsizetype prefix = visitPrefix_.size();
-    if (!visitHandle_.isOpen() || path.size() <= prefix) {
+    if (prefix == 0 || path.size() <= prefix) {
         return false;
     }
     // Asked several times for every file of a scan: compared character by character, the
@@ -286,25 +304,34 @@ bool NativeFileSystem::listedAsRegularFile(QStringView name) {
 
 void NativeFileSystem::beginFolderVisit(const QString& folder) {
     endFolderVisit();
-    if (!folder.endsWith(u'/')) {
-        return;
-    }
-    // Opened for reading, the handle also serves the folder's listing; a folder that may be
-    // entered but not read is still good for looking up its entries.
-    const QByteArray encoded = QFile::encodeName(folder);
-    visitHandle_.reset(::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    visitReadable_ = visitHandle_.isOpen();
-    if (!visitReadable_) {
-        visitHandle_.reset(::open(encoded.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    }
-    if (visitHandle_.isOpen()) {
+    if (folder.endsWith(u'/')) {
         visitPrefix_ = folder;
+    }
+}
+
+int NativeFileSystem::visitHandle() {
+    if (!visitOpened_ && !visitPrefix_.isEmpty()) {
+        visitOpened_ = true;
+        // Opened for reading, the handle also serves the folder's listing; a folder that may
+        // be entered but not read is still good for looking up its entries.
+        const QByteArray encoded = QFile::encodeName(visitPrefix_);
+        visitHandle_.reset(::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        visitReadable_ = visitHandle_.isOpen();
+        if (!visitReadable_) {
+            visitHandle_.reset(::open(encoded.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        }
         visitAtStart_ = visitReadable_;
     }
+    return visitHandle_.get();
+}
+
+bool NativeFileSystem::isVisitedFolder(const QString& path) {
+    return !visitPrefix_.isEmpty() && path == visitPrefix_ && visitHandle() >= 0;
 }
 
 void NativeFileSystem::endFolderVisit() {
     visitHandle_.reset();
+    visitOpened_ = false;
     visitReadable_ = false;
     visitAtStart_ = false;
     visitPrefix_.clear();
@@ -312,6 +339,20 @@ void NativeFileSystem::endFolderVisit() {
     listedRegular_.clear();
     listedCursor_ = 0;
 }
+
+void NativeFileSystem::beginTreeScan() {
+    if (treeScans_++ == 0) {
+        keptListings_ = std::make_unique<KeptListings>();
+    }
+}
+
+void NativeFileSystem::endTreeScan() {
+    if (treeScans_ > 0 && --treeScans_ == 0) {
+        keptListings_.reset();
+    }
+}
+
+NativeFileSystem::NativeFileSystem() = default;
 
 NativeFileSystem::~NativeFileSystem() {
     endFolderVisit();

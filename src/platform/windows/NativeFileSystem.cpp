@@ -6,6 +6,9 @@
 
 #include <windows.h>
 
+// Windows keeps no listings for a second use: a folder's files are listed afresh.
+class KeptListings {};
+
 namespace {
 
 std::wstring nativePath(const QString& path) {
@@ -130,5 +133,11 @@ bool NativeFileSystem::isPlainHiddenFile(const QString& path) {
 void NativeFileSystem::beginFolderVisit(const QString&) {}
 
 void NativeFileSystem::endFolderVisit() {}
+
+void NativeFileSystem::beginTreeScan() {}
+
+void NativeFileSystem::endTreeScan() {}
+
+NativeFileSystem::NativeFileSystem() = default;
 
 NativeFileSystem::~NativeFileSystem() = default;

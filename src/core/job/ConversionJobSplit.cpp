@@ -4,6 +4,7 @@
 // conversion when that fails.
 #include "core/job/ConversionJob.h"
 
+#include "core/converter/ConverterThreads.h"
 #include "core/converter/pdf2djvu/PartOptions.h"
 #include "core/documents/PageCounter.h"
 #include "core/split/PageRanges.h"
@@ -82,6 +83,9 @@ std::optional<SplitRequest> ConversionJob::splitRequest() const {
     split.source = request_.source;
     split.pages = *pages;
     split.parts = std::min(parts, *pages);
+    const QFileInfo source(request_.source);
+    const bool lightPages = source.isFile() && source.size() < kLightPageBytes * *pages;
+    split.firstPageCost = firstRangePageCost(settings.converterOptions, lightPages);
     split.options = settings.converterOptions;
     split.threadOption = threads_ > 0;
     split.pageLines = settings.pageLines;

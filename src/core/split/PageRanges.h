@@ -29,5 +29,7 @@ inline constexpr int kSplitCountWaitMs = 2000;
 // The `pages` pages of a document in `parts` contiguous ranges, in order, covering every page
 // once, their lengths as equal as can be (the shorter ones first). Fewer parts when there
 // are fewer pages than parts (one page each); one part when `parts` is less than 1; none
-// when there are no pages.
-QList<PageRange> pageRanges(int pages, int parts);
+// when there are no pages. `firstPageCost`: what converting a page of the first range costs
+// against a page of the others (see firstRangePageCost in converter/pdf2djvu/PartOptions.h);
+// above 1, the first range gets that many times fewer pages, so that all ranges end together.
+QList<PageRange> pageRanges(int pages, int parts, double firstPageCost = 1.0);

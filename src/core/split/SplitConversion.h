@@ -21,10 +21,11 @@ struct SplitRequest {
     QString converter;
     const ConverterProfile* profile = nullptr;
     QString source;
-    int pages = 0;              // the source's pages, known beforehand
-    int parts = 2;              // the ranges converted side by side
-    QStringList options;        // the user's converter options
-    bool threadOption = false;  // the converter takes "-j": each range gets "-j 1"
+    int pages = 0;               // the source's pages, known beforehand
+    int parts = 2;               // the ranges converted side by side
+    double firstPageCost = 1.0;  // see pageRanges
+    QStringList options;         // the user's converter options
+    bool threadOption = false;   // the converter takes "-j": each range gets "-j 1"
     bool pageLines = false;
     qint64 timeLimitMs = 0;  // for the whole of it, ranges and join; 0 for none
 };

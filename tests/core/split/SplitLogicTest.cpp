@@ -22,6 +22,7 @@ TEST(PageRanges, CoverEveryPageOnceInOrder) {
         int pages;
         int parts;
         QList<PageRange> expected;
+        double firstPageCost = 1.0;
     };
     const Case cases[] = {
         {"no pages", 0, 3, {}},
@@ -33,9 +34,15 @@ TEST(PageRanges, CoverEveryPageOnceInOrder) {
         {"two of seven", 7, 2, {{1, 3}, {4, 7}}},
         {"more parts than pages", 3, 8, {{1, 1}, {2, 2}, {3, 3}}},
         {"a huge document", 2000000000, 2, {{1, 1000000000}, {1000000001, 2000000000}}},
+        // A first range whose pages cost more gets fewer of them.
+        {"dearer first pages", 240, 2, {{1, 112}, {113, 240}}, 1.15},
+        {"dearer first of three", 100, 3, {{1, 30}, {31, 65}, {66, 100}}, 1.15},
+        {"dearer but as few as can be", 3, 3, {{1, 1}, {2, 2}, {3, 3}}, 1.15},
+        {"dearer, one part", 17, 1, {{1, 17}}, 1.15},
+        {"cheaper first pages are as any", 12, 3, {{1, 4}, {5, 8}, {9, 12}}, 0.5},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(pageRanges(c.pages, c.parts), c.expected) << c.name;
+        EXPECT_EQ(pageRanges(c.pages, c.parts, c.firstPageCost), c.expected) << c.name;
     }
 }
 
@@ -44,6 +51,13 @@ TEST(PartOptions, RangesAfterTheFirstLeaveOutMetadataAndOutline) {
     EXPECT_EQ(partConverterOptions(user, 1, 6, true), user + QStringList{"--pages=1-6"});
     EXPECT_EQ(partConverterOptions(user, 7, 12, false),
               (user + QStringList{"--pages=7-12", "--no-metadata", "--no-outline"}));
+}
+
+TEST(PartOptions, FirstRangePagesCostMoreWithTheMetadataOnLightPages) {
+    const QStringList none;
+    EXPECT_DOUBLE_EQ(firstRangePageCost(none, true), 1.15);
+    EXPECT_DOUBLE_EQ(firstRangePageCost(none, false), 1.0);
+    EXPECT_DOUBLE_EQ(firstRangePageCost({QStringLiteral("--no-metadata")}, true), 1.0);
 }
 
 TEST(PartOptions, TemplatesThatCountConvertedPagesRefuseTheSplit) {

@@ -34,6 +34,10 @@ QString splitRefusal(const QStringList& options) {
     return QString();
 }
 
+double firstRangePageCost(const QStringList& options, bool lightPages) {
+    return lightPages && !options.contains(QStringLiteral("--no-metadata")) ? 1.15 : 1.0;
+}
+
 QStringList partConverterOptions(const QStringList& options, int firstPage, int lastPage,
                                  bool firstRange) {
     QStringList result = options;

@@ -28,3 +28,11 @@ QString splitRefusal(const QStringList& options);
 // metadata and the outline.
 QStringList partConverterOptions(const QStringList& options, int firstPage, int lastPage,
                                  bool firstRange);
+
+// What a page of the first range costs against a page of the others (see pageRanges). With
+// the metadata, pdf2djvu makes every page include the shared annotation, one more program
+// per page: on a book of text with large memory pages, 1.15 times the processor time of a
+// page without (measured on 120-page ranges of a 240-page book, pdf2djvu 0.9.18). On heavy
+// pages (pictures, scans) the same extra is a few hundredths of a page and is left out, as
+// it is when the user's options leave out the metadata.
+double firstRangePageCost(const QStringList& options, bool lightPages);

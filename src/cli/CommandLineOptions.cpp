@@ -67,8 +67,9 @@ const OptionSpec kTable[] = {
      "Append one JSON line per file to <file> as each file ends (- for standard output)."},
     {{"timeout"},
      "seconds",
-     "Stop a converter that runs longer than <seconds> (1 to 1000000) on one file; that "
-     "file then fails (default: no limit).",
+     "Stop the conversion of a file that takes longer than <seconds> (1 to 1000000; its "
+     "page ranges and their join count together); that file then fails (default: no "
+     "limit).",
      U::Convert,
      nullptr,
      &ConvertRequest::timeoutSeconds,

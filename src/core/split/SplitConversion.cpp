@@ -77,7 +77,8 @@ void SplitConversion::start(const QString& output, Ended ended) {
         });
         return;
     }
-    const QList<PageRange> ranges = pageRanges(request_.pages, request_.parts, request_.firstPageCost);
+    const QList<PageRange> ranges =
+        pageRanges(request_.pages, request_.parts, request_.firstPageCost);
     for (int k = 0; k < ranges.size(); ++k) {
         startRange(k, ranges[k].first, ranges[k].last);
     }

@@ -5,8 +5,6 @@
 #include "core/documents/ResultChecker.h"
 #include "core/job/ConversionJob.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 
 BatchRunner::BatchRunner(RunSettings settings, int jobs, QObject* parent)
@@ -149,13 +147,11 @@ BatchRunner::Launch BatchRunner::launch(int index) {
 BatchRunner::Share BatchRunner::shareFor(const ConversionJob& job) const {
     const Item& item = job.request();
     const PageCount pages = item.pages ? item.pages : pageCounter_->knownPages(item.source);
-    const QFileInfo source(item.source);
     const ThreadPlan& plan = job.settings().threads;
     // Unfinished: the running files, this one and those still waiting.
     const int unfinished = total_ - tally_.endedCount();
     const std::optional<qint64> beside = pagesBeside();
-    return {plan.threadsFor(jobs_, unfinished, pages, beside,
-                            source.isFile() ? std::optional<qint64>(source.size()) : std::nullopt),
+    return {plan.threadsFor(jobs_, unfinished, pages, beside, pdfBytes(item.source)),
             plan.processorsFor(jobs_, unfinished, pages, beside)};
 }
 

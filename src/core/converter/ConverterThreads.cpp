@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/converter/ConverterThreads.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 int threadsForConverter(int processors, int jobs, int unfinished) {
@@ -41,8 +43,16 @@ int ThreadPlan::threadsOnceCounted(int threads, PageCount pages,
 }
 
 bool ThreadPlan::takesOneThread(PageCount pages, std::optional<qint64> sourceBytes) const {
-    return lightPagesTakeOneThread && pages && *pages > 0 && sourceBytes &&
-           *sourceBytes < kLightPageBytes * *pages;
+    return lightPagesTakeOneThread && hasLightPages(pages, sourceBytes);
+}
+
+bool hasLightPages(PageCount pages, std::optional<qint64> sourceBytes) {
+    return pages && *pages > 0 && sourceBytes && *sourceBytes < kLightPageBytes * *pages;
+}
+
+std::optional<qint64> pdfBytes(const QString& path) {
+    const QFileInfo file(path);
+    return file.isFile() ? std::optional<qint64>(file.size()) : std::nullopt;
 }
 
 int ThreadPlan::processorsFor(int jobs, int unfinished, PageCount pages,

@@ -32,6 +32,13 @@ int threadsForConverter(int processors, int jobs, int unfinished, PageCount page
 // art; heavier ones carry pictures, such as scans.
 inline constexpr qint64 kLightPageBytes = 100 * 1024;
 
+// True when a PDF of `pages` pages and `sourceBytes` bytes has light pages; false when
+// either is unknown.
+bool hasLightPages(PageCount pages, std::optional<qint64> sourceBytes);
+
+// The size of the PDF at `path`, when it is a file.
+std::optional<qint64> pdfBytes(const QString& path);
+
 // What a run knows about threads before its first converter starts.
 struct ThreadPlan {
     bool converterTakesThreads = false;  // the converter's help offers -j/--jobs

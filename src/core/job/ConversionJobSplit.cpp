@@ -10,7 +10,6 @@
 #include "core/split/PageRanges.h"
 #include "core/split/SplitConversion.h"
 
-#include <QFileInfo>
 #include <QTimer>
 
 #include <algorithm>
@@ -21,10 +20,8 @@ ConversionJob::Start ConversionJob::startConverterOrSplit() {
         return startSplit(std::move(*split));
     }
     // Threads decided before the count came (the window's first file) follow the pages now.
-    const QFileInfo source(request_.source);
-    threads_ = settings_->threads.threadsOnceCounted(
-        threads_, counter_.knownPages(request_.source),
-        source.isFile() ? std::optional<qint64>(source.size()) : std::nullopt);
+    threads_ = settings_->threads.threadsOnceCounted(threads_, counter_.knownPages(request_.source),
+                                                     pdfBytes(request_.source));
     return startConverter();
 }
 
@@ -83,9 +80,8 @@ std::optional<SplitRequest> ConversionJob::splitRequest() const {
     split.source = request_.source;
     split.pages = *pages;
     split.parts = std::min(parts, *pages);
-    const QFileInfo source(request_.source);
-    const bool lightPages = source.isFile() && source.size() < kLightPageBytes * *pages;
-    split.firstPageCost = firstRangePageCost(settings.converterOptions, lightPages);
+    split.firstPageCost = firstRangePageCost(settings.converterOptions,
+                                             hasLightPages(pages, pdfBytes(request_.source)));
     split.options = settings.converterOptions;
     split.threadOption = threads_ > 0;
     split.pageLines = settings.pageLines;

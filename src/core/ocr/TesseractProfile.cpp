@@ -143,11 +143,7 @@ public:
     // large memory pages a page takes a tenth less processor time, and rendering it a fifth.
     void adjustEnvironment(QProcessEnvironment& environment) const override {
         environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
-        const QString name = QStringLiteral("GLIBC_TUNABLES");
-        const QString tunables = converterMemoryTunables(environment.value(name));
-        if (!tunables.isEmpty()) {
-            environment.insert(name, tunables);
-        }
+        addConverterMemoryTunables(environment);
     }
     bool getsLargePages() const override { return converterGetsLargePages(); }
 };

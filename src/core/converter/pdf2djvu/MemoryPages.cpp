@@ -52,6 +52,14 @@ QString converterMemoryTunables(const QString& inherited) {
 #endif
 }
 
+void addConverterMemoryTunables(QProcessEnvironment& environment) {
+    const QString name = QStringLiteral("GLIBC_TUNABLES");
+    const QString tunables = converterMemoryTunables(environment.value(name));
+    if (!tunables.isEmpty()) {
+        environment.insert(name, tunables);
+    }
+}
+
 bool tunablesChooseLargePages(const QString& tunables) {
     const std::optional<QString> value = hugePagesValue(tunables);
     return value == QLatin1String("1") || value == QLatin1String("2");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 
 // pdf2djvu and large memory pages. pdf2djvu clears a bitmap of tens of megabytes for every
@@ -15,6 +16,10 @@
 // than the system passes to a program (then unchanged: the converter starts as the user
 // set it up). Elsewhere the inherited value, unchanged.
 QString converterMemoryTunables(const QString& inherited);
+
+// Sets GLIBC_TUNABLES in `environment` (what a child would inherit) to
+// converterMemoryTunables() of its value; leaves it unset when that is empty.
+void addConverterMemoryTunables(QProcessEnvironment& environment);
 
 // True when the settings `tunables` choose large memory pages ("glibc.malloc.hugetlb" set
 // to 1 or 2; the last one named counts).

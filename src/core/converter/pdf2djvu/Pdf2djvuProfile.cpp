@@ -51,11 +51,7 @@ public:
                                text.contains(QStringLiteral("DJVU::GException"))};
     }
     void adjustEnvironment(QProcessEnvironment& environment) const override {
-        const QString name = QStringLiteral("GLIBC_TUNABLES");
-        const QString tunables = converterMemoryTunables(environment.value(name));
-        if (!tunables.isEmpty()) {
-            environment.insert(name, tunables);
-        }
+        addConverterMemoryTunables(environment);
     }
     bool getsLargePages() const override { return converterGetsLargePages(); }
 };

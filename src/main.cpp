@@ -7,7 +7,7 @@
 #include "gui/AppContext.h"
 #include "gui/AppIcon.h"
 #include "gui/Dialogs.h"
-#include "gui/GroupFrameStyle.h"
+#include "gui/LeanFusionStyle.h"
 #include "gui/MainWindow.h"
 #include "gui/SignalClose.h"
 #include "gui/WindowStart.h"
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
         return usageError(command.error);
     }
     QApplication::setWindowIcon(drawApplicationIcon());
-    useGroupFrameStyle();
+    useLeanFusionStyle();
 
     // Stop signals are watched before anything may ask a question: a warning of the start-up
     // (damaged settings) is rejected by a stop, and the window then never runs.

@@ -14,6 +14,7 @@
 # LONG_PAGES and BALANCED_PAGES (the batches by pages: default a 400-page book, and books of
 # 41, 52, 63, 74 and 85 pages; LONG_PAGES is also the book of "One long document alone"),
 # PAGES_ONLY (set: only the batches by pages), SPLIT_ONLY (set: only "One long document alone"),
+# START_ONLY (set: only the start-up and the folder scan),
 # SHORT_DOCS (one-page documents of the overhead figures, default 20), BOOK_PAGES,
 # SCAN_PAGES and SINGLE_DOCS (the thread benchmarks' documents: default 100 text pages,
 # 12 scanned pages and 20 one-page documents), LIST_ROWS (default 1000000), SCAN_FILES and
@@ -107,6 +108,43 @@ the_end() {
     echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg);" \
          "$(($(date +%s) - START_TIME)) s in all"
 }
+
+# ---------------------------------------------------------------------------------------
+# The start-up against a bare Qt program, and the folder scan against find: the two figures
+# of the first minutes (alone with START_ONLY).
+start_section() {
+    echo "== Start-up to the window shown, offscreen, $STARTS runs each"
+    for _ in $(seq "$STARTS"); do
+        measure bare "$BIN/bare_window"
+        measure label "$BIN/bare_window" --label
+        measure start "$EXE" --quit-after-show
+    done
+    local bare start
+    bare=$(median bare); start=$(median start)
+    printf '  %-44s %8s s  peak %4s MB\n' "baseline: bare Qt program, empty QWidget" "$bare" \
+        "$(mb "$(median bare 3)")"
+    printf '  %-44s %8s s  peak %4s MB  ratio %s (for reference)\n' \
+        "the same with one line of text (fonts)" "$(median label)" "$(mb "$(median label 3)")" \
+        "$(ratio "$(median label)" "$bare")"
+    printf '  %-44s %8s s  peak %4s MB  ratio %s (target <= 1.30)\n' \
+        "tessarine-studio --quit-after-show" "$start" "$(mb "$(median start 3)")" \
+        "$(ratio "$start" "$bare")"
+    echo
+}
+scan_section() {
+    if [ -x "$BIN/scan_bench" ]; then
+        echo "== Folder scan into the list"
+        # shellcheck disable=SC2086  # unset: the benchmark's own default
+        "$BIN/scan_bench" ${SCAN_FILES:-} ${SCAN_FOLDERS:-} | sed 's/^/  /'
+        echo
+    fi
+}
+if [ -n "${START_ONLY:-}" ]; then
+    start_section
+    scan_section
+    the_end
+    exit 0
+fi
 
 # ---------------------------------------------------------------------------------------
 # One long document alone, which the program converts as page ranges side by side: a
@@ -329,36 +367,14 @@ for label in noop_cli noop_window; do
 done
 echo
 
-# ---------------------------------------------------------------------------------------
-echo "== Start-up to the window shown, offscreen, $STARTS runs each"
-for _ in $(seq "$STARTS"); do
-    measure bare "$BIN/bare_window"
-    measure label "$BIN/bare_window" --label
-    measure start "$EXE" --quit-after-show
-done
-bare=$(median bare); start=$(median start)
-printf '  %-44s %8s s  peak %4s MB\n' "baseline: bare Qt program, empty QWidget" "$bare" \
-    "$(mb "$(median bare 3)")"
-printf '  %-44s %8s s  peak %4s MB  ratio %s (for reference)\n' \
-    "the same with one line of text (fonts)" "$(median label)" "$(mb "$(median label 3)")" \
-    "$(ratio "$(median label)" "$bare")"
-printf '  %-44s %8s s  peak %4s MB  ratio %s (target <= 1.5)\n' \
-    "tessarine-studio --quit-after-show" "$start" "$(mb "$(median start 3)")" \
-    "$(ratio "$start" "$bare")"
-echo
+start_section
 
 # ---------------------------------------------------------------------------------------
 echo "== List scale: $LIST_ROWS rows (target: under 3 s and 300 MB in all)"
 "$BIN/list_scale_bench" "$LIST_ROWS" | grep -v '^RESULT' | sed 's/^/  /'
 echo
 
-# ---------------------------------------------------------------------------------------
-if [ -x "$BIN/scan_bench" ]; then
-    echo "== Folder scan into the list"
-    # shellcheck disable=SC2086  # unset: the benchmark's own default
-    "$BIN/scan_bench" ${SCAN_FILES:-} ${SCAN_FOLDERS:-} | sed 's/^/  /'
-    echo
-fi
+scan_section
 
 # ---------------------------------------------------------------------------------------
 if [ -x "$BIN/reading_bench" ]; then

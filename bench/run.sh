@@ -94,6 +94,15 @@ median() {  # median of column 2 (seconds), 3 (peak) or 4 (processor time) for a
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+# The median of the ratios of interleaved runs taken pair by pair (the n-th run of label A
+# against the n-th of label B): drift of the machine during the runs hits both of a pair.
+paired_ratio() {
+    awk -v a="$1" -v b="$2" '$1 == a { x[++n] = $2 } $1 == b { y[++m] = $2 }
+        END { for (i = 1; i <= n && i <= m; ++i) print x[i] / y[i] }' "$WORK/figures" |
+        sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) r = v[(NR + 1) / 2];
+                                            else r = (v[NR / 2] + v[NR / 2 + 1]) / 2;
+                                            printf "%.3f", r }'
+}
 mb() { awk -v k="$1" 'BEGIN { printf "%.0f", k / 1024 }'; }
 
 fresh() { rm -rf "$1" && mkdir -p "$1"; }
@@ -123,12 +132,13 @@ start_section() {
     bare=$(median bare); start=$(median start)
     printf '  %-44s %8s s  peak %4s MB\n' "baseline: bare Qt program, empty QWidget" "$bare" \
         "$(mb "$(median bare 3)")"
+    # Ratios: the median of the runs' ratios pair by pair.
     printf '  %-44s %8s s  peak %4s MB  ratio %s (for reference)\n' \
         "the same with one line of text (fonts)" "$(median label)" "$(mb "$(median label 3)")" \
-        "$(ratio "$(median label)" "$bare")"
+        "$(paired_ratio label bare)"
     printf '  %-44s %8s s  peak %4s MB  ratio %s (target <= 1.30)\n' \
         "tessarine-studio --quit-after-show" "$start" "$(mb "$(median start 3)")" \
-        "$(ratio "$start" "$bare")"
+        "$(paired_ratio start bare)"
     echo
 }
 scan_section() {

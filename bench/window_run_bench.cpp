@@ -15,10 +15,10 @@
 #include "core/settings/SettingsStore.h"
 #include "gui/AppContext.h"
 #include "gui/ConversionRun.h"
-#include "gui/Dialogs.h"
 #include "gui/MainWindow.h"
 #include "gui/OutputOptions.h"
 #include "gui/filelist/FileListModel.h"
+#include "gui/shared/Dialogs.h"
 
 #include <QApplication>
 #include <QDir>

@@ -6,12 +6,12 @@
 #include "core/settings/SettingsStore.h"
 #include "gui/AppContext.h"
 #include "gui/AppIcon.h"
-#include "gui/Dialogs.h"
 #include "gui/LeanFusionStyle.h"
 #include "gui/MainWindow.h"
 #include "gui/SignalClose.h"
 #include "gui/WindowStart.h"
 #include "gui/WindowSystemCheck.h"
+#include "gui/shared/Dialogs.h"
 #include "platform/StopSignals.h"
 
 #include <QApplication>

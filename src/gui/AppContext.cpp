@@ -4,7 +4,7 @@
 #include "core/ProgramFolder.h"
 #include "core/converter/ConverterProcess.h"
 #include "core/settings/SettingsStore.h"
-#include "gui/QtDialogs.h"
+#include "gui/shared/QtDialogs.h"
 
 #include <QDir>
 

@@ -10,11 +10,11 @@
 #include "core/report/ReportLocations.h"
 #include "core/report/ReportSteps.h"
 #include "core/results/ResultIdentity.h"
-#include "gui/Dialogs.h"
 #include "gui/RunDisplay.h"
 #include "gui/RunMessage.h"
 #include "gui/RunRows.h"
 #include "gui/filelist/FileListModel.h"
+#include "gui/shared/Dialogs.h"
 
 #include <QFileInfo>
 

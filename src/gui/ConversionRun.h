@@ -3,8 +3,8 @@
 
 #include "core/batch/BatchItem.h"
 #include "core/converter/ConverterHelp.h"
-#include "gui/DialogReporter.h"
-#include "gui/WindowState.h"
+#include "gui/shared/DialogReporter.h"
+#include "gui/shared/WindowState.h"
 
 #include <QObject>
 #include <QSet>

@@ -12,7 +12,6 @@
 #include "gui/AfterFirstDrawing.h"
 #include "gui/AppIcon.h"
 #include "gui/ConversionRun.h"
-#include "gui/Dialogs.h"
 #include "gui/OutputOptions.h"
 #include "gui/ProgressBar.h"
 #include "gui/StartUp.h"
@@ -25,6 +24,7 @@
 #include "gui/filelist/FileListView.h"
 #include "gui/filelist/RowReorder.h"
 #include "gui/samples/SampleLoader.h"
+#include "gui/shared/Dialogs.h"
 #include "platform/FileSystem.h"
 
 #include <QApplication>

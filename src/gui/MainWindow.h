@@ -2,9 +2,9 @@
 #pragma once
 
 #include "gui/AppContext.h"
-#include "gui/DialogReporter.h"
-#include "gui/WindowState.h"
 #include "gui/WindowUnits.h"
+#include "gui/shared/DialogReporter.h"
+#include "gui/shared/WindowState.h"
 
 #include <QWidget>
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/batch/WaitProgress.h"
-#include "gui/WindowState.h"
+#include "gui/shared/WindowState.h"
 
 #include <QObject>
 #include <QString>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/DialogReporter.h"
+#include "gui/shared/DialogReporter.h"
 
 #include "core/report/ReportSteps.h"
 #include "support/ScriptedDialogs.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/ConversionRun.h"
 #include "gui/ProgressBar.h"
-#include "gui/QtDialogs.h"
 #include "gui/filelist/FileListModel.h"
 #include "gui/filelist/FileListView.h"
+#include "gui/shared/QtDialogs.h"
 #include "support/AccessibilityEvents.h"
 #include "support/FakeConverter.h"
 #include "support/QtPrinters.h"

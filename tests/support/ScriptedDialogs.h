@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "gui/Dialogs.h"
+#include "gui/shared/Dialogs.h"
 
 #include <QString>
 #include <QStringList>

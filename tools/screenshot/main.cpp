@@ -10,8 +10,8 @@
 #include "core/settings/SettingsStore.h"
 #include "gui/AppContext.h"
 #include "gui/AppIcon.h"
-#include "gui/Dialogs.h"
 #include "gui/MainWindow.h"
+#include "gui/shared/Dialogs.h"
 #include "platform/FileSystem.h"
 
 #include <QApplication>

@@ -5,9 +5,9 @@
 #include "core/report/ErrorReport.h"
 #include "core/report/ReportLocations.h"
 #include "core/report/ReportSteps.h"
-#include "gui/DialogReporter.h"
-#include "gui/Dialogs.h"
 #include "gui/filelist/FileListModel.h"
+#include "gui/shared/DialogReporter.h"
+#include "gui/shared/Dialogs.h"
 
 #include <QStringList>
 

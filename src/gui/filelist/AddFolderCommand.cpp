@@ -6,8 +6,8 @@
 #include "core/report/ReportSteps.h"
 #include "core/settings/SettingsKeys.h"
 #include "core/settings/SettingsStore.h"
-#include "gui/DialogReporter.h"
-#include "gui/Dialogs.h"
+#include "gui/shared/DialogReporter.h"
+#include "gui/shared/Dialogs.h"
 
 namespace {
 

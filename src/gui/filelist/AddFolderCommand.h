@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/scan/FolderScan.h"
-#include "gui/WindowState.h"
+#include "gui/shared/WindowState.h"
 
 #include <QString>
 

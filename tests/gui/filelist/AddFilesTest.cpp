@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/report/ErrorReport.h"
-#include "gui/Dialogs.h"
 #include "gui/filelist/AddFilesCommand.h"
 #include "gui/filelist/FileListModel.h"
+#include "gui/shared/Dialogs.h"
 #include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/settings/SettingsStore.h"
-#include "gui/DialogReporter.h"
 #include "gui/filelist/AddFolderCommand.h"
+#include "gui/shared/DialogReporter.h"
 #include "support/FakeFileSystem.h"
 #include "support/FileTree.h"
 #include "support/QtPrinters.h"

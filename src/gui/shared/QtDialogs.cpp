@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gui/QtDialogs.h"
+#include "gui/shared/QtDialogs.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -113,7 +113,7 @@ TEST(LeanFusionStyle, TheWindowIsDrawnPixelForPixelAsUnderFusion) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("fusion")));
     ASSERT_FALSE(fusion.isNull());
     EXPECT_EQ(ours.size(), fusion.size());
-    EXPECT_TRUE(ours == fusion) << "the group box frames differ from Fusion's";
+    EXPECT_TRUE(ours == fusion) << "the window differs from Fusion's drawing";
 }
 
 TEST(LeanFusionStyle, OnlyFusionIsReplaced) {
